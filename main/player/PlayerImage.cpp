@@ -4,6 +4,6 @@ namespace brasslark {
 
 // Placeholder until the player image is built: an empty player keeps the
 // program file's data layout.
-std::vector<uint8_t> BuildPlayerImage(const PlayerSettings&) { return {}; }
+std::vector<uint8_t> BuildPlayerImage(const PlayerSettings&, LogSink&) { return {}; }
 
 }  // namespace brasslark

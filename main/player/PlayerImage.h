@@ -19,6 +19,7 @@ struct PlayerSettings {
 
 // The program image: load address, BASIC start line, end marker, the player
 // for the width, the volume and colour tables. Written ahead of the data.
-std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings);
+// Logs a "Warning: " line when the conversion's tables cannot play right.
+std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& sink);
 
 }  // namespace brasslark
