@@ -1,8 +1,201 @@
 #include "stringz/Stringz.h"
 
-// Placeholder until the helpers are built.
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
 namespace stringz {
+
+namespace {
+
+// Every text here is a counted byte string: bytes from 128 up are ordinary
+// characters (letters of the ANSI code page), and a NUL byte is a control
+// character like any other, never the end of the text.
+unsigned Byte(char c) { return static_cast<unsigned char>(c); }
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Value of a hexadecimal digit (0 to 9, A to F, a to f), or nullopt.
+std::optional<unsigned> HexDigitValue(char c) {
+  if (IsDecimalDigit(c)) return static_cast<unsigned>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  return std::nullopt;
+}
+
+bool StartsWith(std::string_view s, char c) { return !s.empty() && s.front() == c; }
+
+// Reads one or more digits of the radix that make up the whole of `digits`.
+// Gives nullopt on an empty text, on any other character and as soon as the
+// value passes `limit`; leading zeros are fine however many there are.
+std::optional<uint32_t> ReadDigits(std::string_view digits, unsigned radix, uint64_t limit) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : digits) {
+    std::optional<unsigned> digit = HexDigitValue(c);
+    if (!digit || *digit >= radix) return std::nullopt;
+    value = value * radix + *digit;
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+// Length of the hexadecimal prefix at the start of `s`: "$", "x", "X",
+// "0x" or "0X"; 0 when there is none.
+size_t HexPrefixLength(std::string_view s) {
+  if (StartsWith(s, '$') || StartsWith(s, 'x') || StartsWith(s, 'X')) return 1;
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return 2;
+  return 0;
+}
+
+// The strict reading behind ToInteger, without the exception: nullopt for
+// every text that is not exactly one of the accepted forms.
+std::optional<int32_t> ReadInteger(std::string_view s) {
+  size_t blanks = 0;
+  while (blanks < s.size() && s[blanks] == ' ') ++blanks;
+  std::string_view rest = s.substr(blanks);
+
+  if (size_t prefix = HexPrefixLength(rest)) {
+    // Up to eight hexadecimal digits form a 32-bit two's-complement pattern,
+    // so $FFFFFFFF is -1 and $80000000 the most negative value.
+    std::optional<uint32_t> pattern = ReadDigits(rest.substr(prefix), 16, UINT32_MAX);
+    if (!pattern) return std::nullopt;
+    return static_cast<int32_t>(*pattern);
+  }
+
+  bool negative = StartsWith(rest, '-');
+  if (negative || StartsWith(rest, '+')) rest.remove_prefix(1);
+  uint64_t limit = negative ? uint64_t{1} << 31 : uint64_t{INT32_MAX};
+  std::optional<uint32_t> magnitude = ReadDigits(rest, 10, limit);
+  if (!magnitude) return std::nullopt;
+  // Negate in unsigned arithmetic so that 2147483648 becomes INT32_MIN.
+  return static_cast<int32_t>(negative ? 0u - *magnitude : *magnitude);
+}
+
+}  // namespace
+
 ConversionError::ConversionError(std::string_view text)
     : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
-int32_t NumberOf(std::string_view) { return 0; }
+
+bool IsWhiteSpace(char c) { return Byte(c) <= 32; }
+
+std::string Trim(std::string_view s) {
+  size_t first = 0;
+  size_t end = s.size();
+  while (first < end && IsWhiteSpace(s[first])) ++first;
+  while (end > first && IsWhiteSpace(s[end - 1])) --end;
+  return std::string(s.substr(first, end - first));
+}
+
+int32_t LastPos(std::string_view sub, std::string_view s) {
+  if (s.empty() || sub.size() > s.size()) return 0;
+  for (size_t start = s.size() - sub.size() + 1; start >= 1; --start) {
+    if (s.substr(start - 1, sub.size()) == sub) return static_cast<int32_t>(start);
+  }
+  return 0;
+}
+
+std::string DropLeft(std::string_view s, int32_t n) {
+  if (n <= 0) return std::string(s);
+  if (static_cast<size_t>(n) >= s.size()) return {};
+  return std::string(s.substr(static_cast<size_t>(n)));
+}
+
+std::string RightChars(std::string_view s, int32_t n) {
+  if (n <= 0) return {};
+  if (static_cast<size_t>(n) >= s.size()) return std::string(s);
+  return std::string(s.substr(s.size() - static_cast<size_t>(n)));
+}
+
+std::string RemoveFirst(std::string_view s, std::string_view sub) {
+  size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
+  if (at == std::string_view::npos) return std::string(s);
+  std::string result(s.substr(0, at));
+  result.append(s.substr(at + sub.size()));
+  return result;
+}
+
+std::vector<std::string> SplitStr(std::string_view s, std::string_view separator) {
+  // A separator at the very end closes the last item without opening an
+  // empty one; an empty separator never matches, so the text is one item.
+  std::vector<std::string> items;
+  std::string_view rest = s;
+  while (!rest.empty()) {
+    size_t at = separator.empty() ? std::string_view::npos : rest.find(separator);
+    if (at == std::string_view::npos) {
+      items.emplace_back(rest);
+      break;
+    }
+    items.emplace_back(rest.substr(0, at));
+    rest.remove_prefix(at + separator.size());
+  }
+  return items;
+}
+
+std::string GroupDigits(std::string_view digits) {
+  // Log lines must read the same under every locale, so the grouping is
+  // done here by hand: a "," before every group of three counted from the
+  // right.
+  std::string result;
+  result.reserve(digits.size() + digits.size() / 3);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back(',');
+    result.push_back(digits[i]);
+  }
+  return result;
+}
+
+std::string ThousandsStr(int32_t n) {
+  std::string decimal = std::to_string(n);
+  if (StartsWith(decimal, '-')) return "-" + GroupDigits(std::string_view(decimal).substr(1));
+  return GroupDigits(decimal);
+}
+
+bool IsNumber(std::string_view s) {
+  std::string text = Trim(s);
+  std::string_view rest = text;
+  if (StartsWith(rest, '-')) rest.remove_prefix(1);
+  unsigned radix = 10;
+  if (StartsWith(rest, '$')) {
+    rest.remove_prefix(1);
+    radix = 16;
+  }
+  if (rest.empty()) return false;
+  return std::all_of(rest.begin(), rest.end(), [radix](char c) {
+    std::optional<unsigned> digit = HexDigitValue(c);
+    return digit && *digit < radix;
+  });
+}
+
+// Reads the number texts that users and definition files write by hand:
+// player-table bytes and the replay speed. It never raises, because one odd
+// item must not end a whole batch after its output file has been opened:
+// - Anything that is not an optional "-", an optional "$" and digits of the
+//   radix, once white space at both ends and every "," are gone, reads as 0.
+// - Digits beyond the 32-bit range (a decimal value outside -2147483648 to
+//   2147483647, a hexadecimal value above $FFFFFFFF) read as 0 as well.
+// - White space that only comes to an end once the commas are gone ("1 ,",
+//   ",<TAB>7") is trimmed again, so those texts read as the number they show.
+// - "-" before "$" is a negative hexadecimal number: "$" and its digits give a
+//   32-bit pattern as in ToInteger, which is then negated within 32 bits, so
+//   "-$10" is -16 and "-$FFFFFFFF" is 1.
+int32_t NumberOf(std::string_view s) {
+  std::string text = Trim(s);
+  text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+  if (!IsNumber(text)) return 0;
+  text = Trim(text);
+  if (text.size() >= 2 && text[0] == '-' && text[1] == '$') {
+    std::optional<int32_t> pattern = ReadInteger(std::string_view(text).substr(1));
+    if (!pattern) return 0;
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(*pattern));
+  }
+  return ReadInteger(text).value_or(0);
+}
+
+int32_t ToInteger(std::string_view s) {
+  std::optional<int32_t> value = ReadInteger(s);
+  if (!value) throw ConversionError(s);
+  return *value;
+}
+
 }  // namespace stringz

@@ -1,0 +1,315 @@
+#include "stringz/Stringz.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace stringz {
+namespace {
+
+// Shows a byte string in a failure message with control bytes and bytes from
+// 128 up escaped, so a NUL or a code-page letter is visible.
+std::string Shown(std::string_view s) {
+  std::string shown = "\"";
+  for (char c : s) {
+    unsigned byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
+}
+
+struct TextCase {
+  std::string input;
+  std::string expected;
+};
+
+TEST(Trim, RemovesBytesUpToBlankAtBothEndsOnly) {
+  const TextCase cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {" \t\r\n abc \x1f ", "abc"},
+      {"a b", "a b"},
+      {"\0\0a\0b\0"s, "a\0b"s},     // NUL is a control character, not an end
+      {"\xA0x\xA0", "\xA0x\xA0"},  // a no-break space of the code page is a letter
+      {"\x7F!\xFF", "\x7F!\xFF"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(Shown(c.input));
+    EXPECT_EQ(Trim(c.input), c.expected);
+  }
+}
+
+TEST(IsWhiteSpace, IsEveryByteFromZeroToBlank) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(IsWhiteSpace(static_cast<char>(code)), code <= 32);
+  }
+}
+
+TEST(LastPos, GivesOneBasedPositionOfLastOccurrence) {
+  struct Case {
+    std::string sub, s;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"\\", "C:\\Music\\Samples\\drum.raw", 17},
+      {"/", "dir/sub/file.raw", 8},
+      {"\\", "drum.raw", 0},
+      {"\\", "", 0},
+      {"\\", "\\", 1},
+      {".", "a.b.c", 4},
+      {"ab", "a", 0},
+      {"\\", "a\0\\b\0"s, 3},
+      {"\xE9", "caf\xE9 \xE9t\xE9s", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.sub) + " in " + Shown(c.s));
+    EXPECT_EQ(LastPos(c.sub, c.s), c.expected);
+  }
+}
+
+struct CountCase {
+  std::string s;
+  int32_t n;
+  std::string expected;
+};
+
+TEST(DropLeft, DropsFirstCharacters) {
+  const CountCase cases[] = {
+      {"abc", 3, ""},  {"abc", 5, ""},     {"abc", 0, "abc"},       {"abc", -2, "abc"},
+      {"abc", 1, "bc"}, {"", 1, ""},       {"\0a\0"s, 1, "a\0"s},   {"\xFF\xFE", 1, "\xFE"},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(Shown(c.s) + " by " + std::to_string(c.n));
+    EXPECT_EQ(DropLeft(c.s, c.n), c.expected);
+  }
+}
+
+TEST(RightChars, KeepsLastCharacters) {
+  const CountCase cases[] = {
+      {"", 1, ""},     {"a", 1, "a"},    {"abc", 1, "c"},    {"abc", 2, "bc"},
+      {"abc", 5, "abc"}, {"abc", 0, ""}, {"abc", -1, ""},    {"x\xFF", 1, "\xFF"},
+      {"x\0"s, 1, "\0"s},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(Shown(c.s) + " by " + std::to_string(c.n));
+    EXPECT_EQ(RightChars(c.s, c.n), c.expected);
+  }
+}
+
+TEST(RemoveFirst, CutsOutFirstOccurrenceOnly) {
+  struct Case {
+    std::string s, sub, expected;
+  };
+  const Case cases[] = {
+      {"1,234,567", ",", "1234,567"},
+      {"abab", "ab", "ab"},
+      {"abc", "x", "abc"},
+      {"abc", "", "abc"},
+      {"", ",", ""},
+      {"a\0b\0c"s, "\0"s, "ab\0c"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.sub) + " from " + Shown(c.s));
+    EXPECT_EQ(RemoveFirst(c.s, c.sub), c.expected);
+  }
+}
+
+TEST(SplitStr, KeepsEmptyAndUntrimmedItemsButNoTrailingEmptyOne) {
+  struct Case {
+    std::string s, separator;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"", ";", {}},
+      {";", ";", {""}},
+      {";8", ";", {"", "8"}},
+      {"8;;8", ";", {"8", "", "8"}},
+      {"8;8", ";", {"8", "8"}},
+      {"8;8;", ";", {"8", "8"}},
+      {"8;8; ", ";", {"8", "8", " "}},
+      {" 8 ; 8", ";", {" 8 ", " 8"}},
+      {"$10,$20,30", ",", {"$10", "$20", "30"}},
+      {"a\0;b\0"s, ";", {"a\0"s, "b\0"s}},
+      {"\xFF;\xFE", ";", {"\xFF", "\xFE"}},
+      {"a;b", "", {"a;b"}},  // an empty separator never matches
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.s) + " at " + Shown(c.separator));
+    EXPECT_EQ(SplitStr(c.s, c.separator), c.expected);
+  }
+}
+
+TEST(ThousandsStr, GroupsDigitsBehindTheSign) {
+  struct Case {
+    int32_t n;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {123, "123"},
+      {44100, "44,100"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {-100, "-100"},
+      {-999, "-999"},
+      {-1234, "-1,234"},
+      {-100000, "-100,000"},
+      {INT32_MAX, "2,147,483,647"},
+      {INT32_MIN, "-2,147,483,648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(ThousandsStr(c.n), c.expected);
+  }
+}
+
+TEST(GroupDigits, InsertsCommaBetweenGroupsOfThree) {
+  const TextCase cases[] = {
+      {"", ""},
+      {"0", "0"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"121344", "121,344"},
+      {"1234567890123", "1,234,567,890,123"},  // byte counts may pass 32 bits
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(GroupDigits(c.input), c.expected);
+  }
+}
+
+TEST(IsNumber, AcceptsOptionalMinusOptionalDollarAndDigitsOfTheRadix) {
+  struct Case {
+    std::string s;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"-$1f", true},  {"007", true},    {"0", true},       {"-0", true},
+      {"$FFFFFFFF", true}, {"$abcdef", true}, {"  12  ", true}, {"\t5\n", true},
+      {"99999999999", true},  // no range check here
+      {"\0" "42\0"s, true},
+      {"$", false},    {"-", false},     {"-$", false},     {"", false},
+      {"   ", false},  {"1 2", false},   {"1.5", false},    {"+1", false},
+      {"$-1", false},  {"--1", false},   {"- 1", false},    {"0x10", false},
+      {"x10", false},  {"1,000", false}, {"12a", false},    {"$1g", false},
+      {"1\0" "2"s, false},
+      {"\xB2", false},  // superscript two of the code page is not a digit
+      {"\xA0" "5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.s));
+    EXPECT_EQ(IsNumber(c.s), c.expected);
+  }
+}
+
+struct NumberCase {
+  std::string s;
+  int32_t expected;
+};
+
+TEST(NumberOf, ReadsLenientlyAndNeverRaises) {
+  const NumberCase cases[] = {
+      {" 1,234 ", 1234},
+      {"1,000,000", 1000000},
+      {"$1F", 31},
+      {"$1f", 31},
+      {"-12", -12},
+      {"$FFFFFFFF", -1},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"\0 42 \0"s, 42},
+      // Not a number: 0.
+      {"", 0},
+      {"-", 0},
+      {"$", 0},
+      {",,,", 0},
+      {"+5", 0},
+      {"0x10", 0},
+      {"word", 0},
+      {"$-1", 0},
+      {"1\0" "2"s, 0},
+      {"\xA0" "5", 0},
+      // Beyond the 32-bit range: 0, like any other text that is no number.
+      {"99999999999", 0},
+      {"2147483648", 0},
+      {"-2147483649", 0},
+      {"$100000000", 0},
+      {"-$100000000", 0},
+      // Negative hexadecimal: the 32-bit pattern negated.
+      {"-$10", -16},
+      {"-$FFFFFFFF", 1},
+      {"-$80000000", INT32_MIN},
+      // White space that only reaches an end once the commas are gone.
+      {"1, ", 1},
+      {"1 ,", 1},
+      {",\t7", 7},
+      {" 1\t, ", 1},
+      {"-$1 ,", -1},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(Shown(c.s));
+    EXPECT_EQ(NumberOf(c.s), c.expected);
+  }
+}
+
+TEST(ToInteger, ReadsEveryAcceptedForm) {
+  const NumberCase cases[] = {
+      {"16", 16},
+      {"  16", 16},
+      {"+7", 7},
+      {"-0", 0},
+      {"007", 7},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-00000000002147483648", INT32_MIN},
+      {"$10", 16},
+      {"x10", 16},
+      {"X10", 16},
+      {"0x10", 16},
+      {"0X10", 16},
+      {"$abCD", 0xABCD},
+      {"$0000000000FF", 255},
+      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(Shown(c.s));
+    EXPECT_EQ(ToInteger(c.s), c.expected);
+  }
+}
+
+TEST(ToInteger, RaisesConversionErrorNamingTheText) {
+  const std::string rejected[] = {
+      "",           "  ",          "16 ",        "\t16",       "16\n",
+      "1 6",        "1.0",         "1,000",      "+",          "-",
+      "$",          "0x",          "x",          "-$10",       "+$10",
+      "-x10",       "- 1",         "$G",         "\xB2",       "1\0"s,
+      "2147483648", "-2147483649", "$100000000", "99999999999999999999999",
+  };
+  for (const std::string& text : rejected) {
+    SCOPED_TRACE(Shown(text));
+    try {
+      ToInteger(text);
+      ADD_FAILURE() << "no ConversionError";
+    } catch (const ConversionError& error) {
+      // what() is a C string, so the message ends at a NUL in the text.
+      std::string expected = "'" + text + "' is not a valid integer value";
+      EXPECT_EQ(std::string(error.what()), std::string(expected.c_str()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace stringz
