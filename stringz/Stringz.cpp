@@ -1,6 +1,7 @@
 #include "stringz/Stringz.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 
@@ -196,6 +197,15 @@ int32_t ToInteger(std::string_view s) {
   std::optional<int32_t> value = ReadInteger(s);
   if (!value) throw ConversionError(s);
   return *value;
+}
+
+int64_t RoundHalfEven(double value) {
+  double whole = std::floor(value);
+  double fraction = value - whole;
+  if (fraction > 0.5) return static_cast<int64_t>(whole) + 1;
+  if (fraction < 0.5) return static_cast<int64_t>(whole);
+  int64_t lower = static_cast<int64_t>(whole);
+  return lower % 2 == 0 ? lower : lower + 1;
 }
 
 }  // namespace stringz

@@ -35,4 +35,8 @@ int32_t NumberOf(std::string_view s);
 int32_t ToInteger(std::string_view s);
 std::string GroupDigits(std::string_view digits);
 
+// Floating-point quotients become integers by rounding to the nearest integer,
+// a tie going to the even one: 295574.5 gives 295574, 56.5 gives 56.
+int64_t RoundHalfEven(double value);
+
 }  // namespace stringz

@@ -311,5 +311,20 @@ TEST(ToInteger, RaisesConversionErrorNamingTheText) {
   }
 }
 
+TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
+  const struct {
+    double value;
+    int64_t expected;
+  } cases[] = {
+      {295574.5, 295574}, {56.5, 56},  {57.5, 58},  {0.5, 0},     {1.5, 2},
+      {2.4999, 2},        {2.5001, 3}, {-0.5, 0},   {-1.5, -2},   {-2.6, -3},
+      {112.55859375, 113}, {0.0, 0},   {886723.5, 886724},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(RoundHalfEven(c.value), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace stringz
