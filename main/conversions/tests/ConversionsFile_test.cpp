@@ -1,0 +1,218 @@
+#include "main/conversions/ConversionsFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/core/FileError.h"
+
+namespace brasslark {
+namespace {
+
+using namespace std::string_literals;
+
+struct ExpectedConversion {
+  std::string Name;
+  std::string Ranges;
+  std::string PlayerTable;
+  int32_t ValueCount;
+};
+
+bool operator==(const TConversion& actual, const ExpectedConversion& expected) {
+  return actual.Name == expected.Name && actual.Ranges == expected.Ranges &&
+         actual.PlayerTable == expected.PlayerTable && actual.ValueCount == expected.ValueCount;
+}
+
+void PrintTo(const TConversion& conversion, std::ostream* out) {
+  *out << "{\"" << conversion.Name << "\", \"" << conversion.Ranges << "\", \"" << conversion.PlayerTable << "\", "
+       << conversion.ValueCount << "}";
+}
+
+struct ParseCase {
+  const char* Label;
+  std::string Text;
+  std::vector<ExpectedConversion> Expected;
+};
+
+void PrintTo(const ParseCase& parseCase, std::ostream* out) { *out << parseCase.Label; }
+
+class ParseConversionsTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseConversionsTest, YieldsTheDefinitionsInFileOrder) {
+  CollectingLogSink sink;
+  std::vector<TConversion> conversions = ParseConversions(GetParam().Text, sink);
+  ASSERT_EQ(conversions.size(), GetParam().Expected.size());
+  for (size_t i = 0; i < conversions.size(); ++i) {
+    EXPECT_EQ(conversions[i], GetParam().Expected[i]) << "definition " << i + 1;
+  }
+  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefinitionsFileText, ParseConversionsTest,
+    testing::Values(
+        ParseCase{"ThreeDefinitionsWithCrLf",
+                  "One\r\n128;128\r\n$90,$98\r\n\r\nTwo\r\n64;64;64;64\r\n1,2,3,4\r\n\r\nThree\r\n256\r\n$B8\r\n",
+                  {{"One", "128;128", "$90,$98", 2}, {"Two", "64;64;64;64", "1,2,3,4", 4}, {"Three", "256", "$B8", 1}}},
+        ParseCase{"DefinitionsNeedNoBlankLineBetweenThem",
+                  "One\r\n256\r\n1\r\nTwo\r\n256\r\n2",
+                  {{"One", "256", "1", 1}, {"Two", "256", "2", 1}}},
+        ParseCase{"LoneCrEndsALine", "One\r256\r1\r", {{"One", "256", "1", 1}}},
+        ParseCase{"BlankLinesOfBlanksAndTabsAroundAreSkipped",
+                  "\r\n  \r\n\t \t\r\nOne\r\n256\r\n1\r\n \r\n\t\r\n\r\n",
+                  {{"One", "256", "1", 1}}},
+        ParseCase{"ControlBytesCountAsBlank", "\x01\x1F \t\r\n\0\r\nOne\r\n256\r\n1\r\n"s, {{"One", "256", "1", 1}}},
+        ParseCase{"DeleteIsNoWhiteSpace", "\x7F\r\n256\r\n1\r\n", {{"\x7F", "256", "1", 1}}},
+        ParseCase{"NameKeepsItsWhiteSpace", "   Indented\t\r\n256\r\n1\r\n", {{"   Indented\t", "256", "1", 1}}},
+        ParseCase{"EmptyLineAfterNameIsTheRangesLine",
+                  "One\r\n\r\n$90\r\nTwo\r\n256\r\n1\r\n",
+                  {{"One", "", "$90", 0}, {"Two", "256", "1", 1}}},
+        ParseCase{"EndsWithoutPlayerTableLine", "One\r\n128;128\r\n", {{"One", "128;128", "", 2}}},
+        ParseCase{"EndsWithoutPlayerTableLineOrLineEnd", "One\r\n128;128", {{"One", "128;128", "", 2}}},
+        ParseCase{"EndsRightAfterName", "One\r\n", {{"One", "", "", 0}}},
+        ParseCase{"LoneLfStaysInsideTheLine",
+                  "One\n128;128\n$90,$98\n",
+                  {{"One\n128;128\n$90,$98\n", "", "", 0}}},
+        ParseCase{"LfBeforeCrStaysInTheLine", "One\n\r256\r\n1\r\n", {{"One\n", "256", "1", 1}}},
+        ParseCase{"CtrlZEndsTheText", "One\r\n256\r\n1\r\n\x1ATwo\r\n256\r\n2\r\n", {{"One", "256", "1", 1}}},
+        ParseCase{"CtrlZInsideADefinitionCutsItShort", "One\r\n12\x1A" "8;128\r\n1\r\n", {{"One", "12", "", 1}}},
+        ParseCase{"NulBytesAreOrdinaryBytes", "O\0e\r\n256\0\r\n1\r\n"s, {{"O\0e"s, "256\0"s, "1", 1}}},
+        ParseCase{"RangesLineMayBeBlank", "One\r\n \r\n1\r\n", {{"One", " ", "1", 1}}},
+        ParseCase{"PlayerTableLineMayBeBlank", "One\r\n256\r\n\r\nTwo\r\n256\r\n2\r\n",
+                  {{"One", "256", "", 1}, {"Two", "256", "2", 1}}},
+        ParseCase{"AnyNonBlankLineIsAName", "[section]\r\n; comment\r\nkey=value\r\n",
+                  {{"[section]", "; comment", "key=value", 2}}},
+        ParseCase{"EmptyText", "", {}},
+        ParseCase{"OnlyBlankLines", "\r\n \r\n\t\r\n", {}}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Label); });
+
+struct ValueCountCase {
+  const char* Ranges;
+  int32_t ValueCount;
+};
+
+class RawValueCountTest : public testing::TestWithParam<ValueCountCase> {};
+
+// The player program counts the items of the raw ranges line, white space
+// behind the last ";" included.
+TEST_P(RawValueCountTest, CountsItemsOfTheRawRangesLine) {
+  CollectingLogSink sink;
+  std::vector<TConversion> conversions = ParseConversions("Name\r\n"s + GetParam().Ranges + "\r\n1\r\n", sink);
+  ASSERT_EQ(conversions.size(), 1u);
+  EXPECT_EQ(conversions[0].ValueCount, GetParam().ValueCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(RangesLines, RawValueCountTest,
+                         testing::Values(ValueCountCase{"8;8;8", 3}, ValueCountCase{"8;8;8;", 3},
+                                         ValueCountCase{"", 0}, ValueCountCase{"   ", 1}, ValueCountCase{"8;8; ", 3},
+                                         ValueCountCase{";", 1}, ValueCountCase{";8", 2}, ValueCountCase{"8;;8", 3},
+                                         ValueCountCase{";;;", 3}, ValueCountCase{" ;", 1}));
+
+std::string DefinitionsText(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Conversion " + std::to_string(i) + "\r\n256\r\n$98\r\n\r\n";
+  return text;
+}
+
+TEST(ParseConversions, KeepsTheFirstHundredAndWarnsAboutTheRest) {
+  CollectingLogSink sink;
+  std::vector<TConversion> conversions = ParseConversions(DefinitionsText(103), sink);
+  ASSERT_EQ(conversions.size(), 100u);
+  EXPECT_EQ(conversions.front().Name, "Conversion 1");
+  EXPECT_EQ(conversions.back().Name, "Conversion 100");
+  EXPECT_EQ(sink.lines,
+            std::vector<std::string>{"Warning: convert.ini holds 103 conversions; only the first 100 are used, 3 ignored."});
+}
+
+TEST(ParseConversions, ExactlyAHundredNeedNoWarning) {
+  CollectingLogSink sink;
+  EXPECT_EQ(ParseConversions(DefinitionsText(100), sink).size(), 100u);
+  EXPECT_TRUE(sink.lines.empty());
+}
+
+// Whatever bytes the file holds, reading it ends, and quickly: nothing in the
+// parser may be slower than linear in the text's length.
+TEST(ParseConversions, SurvivesHostileText) {
+  std::mt19937 random(26);
+  std::string garbage(4 << 20, '\0');
+  for (char& byte : garbage) byte = static_cast<char>(random() & 0xFF);
+  const std::vector<std::string> texts = {
+      std::string(10 << 20, 'A'),                        // one 10 MB line
+      std::string(10 << 20, ';'),                        // one line of separators
+      std::string(10 << 20, '\0'),                       // NUL bytes only
+      std::string(10 << 20, '\r'),                       // ten million empty lines
+      std::string(10 << 20, '\n'),                       // one line of line feeds
+      "Name\r\n" + std::string(10 << 20, ';') + "\r\n",  // a ranges line of separators
+      garbage,
+  };
+  for (const std::string& text : texts) {
+    CollectingLogSink sink;
+    std::vector<TConversion> conversions = ParseConversions(text, sink);
+    EXPECT_LE(conversions.size(), static_cast<size_t>(MaxConversions));
+  }
+  CollectingLogSink sink;
+  std::vector<TConversion> separators = ParseConversions(texts[5], sink);
+  ASSERT_EQ(separators.size(), 1u);
+  EXPECT_EQ(separators[0].ValueCount, 10 << 20);
+}
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brasslark-conversions-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(LoadConversions, ReadsTheFileAsBytes) {
+  TemporaryFolder folder;
+  const std::string path = (folder.Path() / "convert.ini").string();
+  std::ofstream(path, std::ios::binary) << "\xE9t\xE9\r\n128;128\r\n$90,$98\r\n\x1Aignored\r\n";
+  CollectingLogSink sink;
+  std::vector<TConversion> conversions = LoadConversions(path, sink);
+  ASSERT_EQ(conversions.size(), 1u);
+  EXPECT_EQ(conversions[0], (ExpectedConversion{"\xE9t\xE9", "128;128", "$90,$98", 2}));
+}
+
+TEST(LoadConversions, MissingFileNamesThePathAndTheReason) {
+  TemporaryFolder folder;
+  const std::string path = (folder.Path() / "convert.ini").string();
+  CollectingLogSink sink;
+  try {
+    LoadConversions(path, sink);
+    FAIL() << "no error for a missing file";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "File not found: " + path);
+  }
+}
+
+TEST(DefaultConversionsPath, LiesBesideTheExecutableWhateverTheCurrentFolder) {
+  TemporaryFolder folder;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const std::filesystem::path path = DefaultConversionsPath();
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(path.is_absolute());
+  EXPECT_EQ(path.filename(), "convert.ini");
+  // The build copies the shipped file beside every program, this one included.
+  EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+  EXPECT_NE(path.parent_path(), folder.Path());
+}
+
+}  // namespace
+}  // namespace brasslark
