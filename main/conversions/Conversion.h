@@ -11,6 +11,8 @@ struct TConversion {
   int32_t ValueCount = 0;   // items of the raw ranges line split at ";"
   std::string Ranges;       // run lengths separated by ";"
   std::string PlayerTable;  // TED $FF11 bytes separated by ","
+
+  bool operator==(const TConversion&) const = default;
 };
 
 // The table holds at most this many definitions.

@@ -1,5 +1,6 @@
 #include "main/conversions/ConversionState.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,18 @@ constexpr int64_t SampleValues = 256;
 // user under as many message boxes; after this many the rest are counted in
 // one log line instead.
 constexpr int MaxRunMessages = 8;
+
+// The run length an item of the ranges line gives, or nothing when it is no
+// integer. An empty item is never one; it is settled without the cost of an
+// exception, since a line of separators alone holds millions of them.
+std::optional<int32_t> RunLength(std::string_view item) {
+  if (item.empty()) return std::nullopt;
+  try {
+    return stringz::ToInteger(item);
+  } catch (const stringz::ConversionError&) {
+    return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -58,16 +71,14 @@ WidthButtons ConversionState::SelectConversion(int k, LogSink& sink) {
     start = end + 1;
     const auto value = static_cast<uint8_t>(count);
     ++count;
-    int32_t run = 0;
-    try {
-      run = stringz::ToInteger(item);
-    } catch (const stringz::ConversionError&) {
+    std::optional<int32_t> run = RunLength(item);
+    if (!run) {
       if (++unreadable <= MaxRunMessages) sink.ShowMessage("Could not evaluate: \"" + std::string(item) + "\"");
       continue;
     }
-    if (run <= 0) continue;
-    covered += run;
-    for (int32_t i = 0; i < run && next < ValueMap.size(); ++i) ValueMap[next++] = value;
+    if (*run <= 0) continue;
+    covered += *run;
+    for (int32_t i = 0; i < *run && next < ValueMap.size(); ++i) ValueMap[next++] = value;
   }
 
   const std::string conversion = "conversion #" + std::to_string(k);

@@ -18,6 +18,8 @@ struct WidthButtons {
   bool Bits2Enabled = true;
   bool Bits4Enabled = true;
   int CheckedBits = 8;  // 1, 2, 4 or 8
+
+  bool operator==(const WidthButtons&) const = default;
 };
 
 // The narrowest width whose values 0 .. 2^bits - 1 hold count values.

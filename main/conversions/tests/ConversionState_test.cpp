@@ -8,22 +8,16 @@
 #include <vector>
 
 namespace brasslark {
-namespace {
-
-using namespace std::string_literals;
-
-// Entries no run reaches keep this, so a test sees exactly what was written.
-constexpr uint8_t Untouched = 0xEE;
-
-bool operator==(const WidthButtons& a, const WidthButtons& b) {
-  return a.Bits1Enabled == b.Bits1Enabled && a.Bits2Enabled == b.Bits2Enabled && a.Bits4Enabled == b.Bits4Enabled &&
-         a.CheckedBits == b.CheckedBits;
-}
 
 void PrintTo(const WidthButtons& buttons, std::ostream* out) {
   *out << "{1 bit " << (buttons.Bits1Enabled ? "on" : "off") << ", 2 bits " << (buttons.Bits2Enabled ? "on" : "off")
        << ", 4 bits " << (buttons.Bits4Enabled ? "on" : "off") << ", checked " << buttons.CheckedBits << "}";
 }
+
+namespace {
+
+// Entries no run reaches keep this, so a test sees exactly what was written.
+constexpr uint8_t Untouched = 0xEE;
 
 // Enabled states of the 1-, 2- and 4-bit buttons and the checked width.
 const WidthButtons OneBit{true, true, true, 1};

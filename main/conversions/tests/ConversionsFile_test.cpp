@@ -12,26 +12,26 @@
 #include "main/core/FileError.h"
 
 namespace brasslark {
+
+void PrintTo(const TConversion& conversion, std::ostream* out) {
+  *out << "{" << testing::PrintToString(conversion.Name) << ", " << testing::PrintToString(conversion.Ranges) << ", "
+       << testing::PrintToString(conversion.PlayerTable) << ", " << conversion.ValueCount << "}";
+}
+
 namespace {
 
 using namespace std::string_literals;
 
+// Name, ranges line, player-table line and ValueCount, in the order the
+// fields of a definition are written.
 struct ExpectedConversion {
   std::string Name;
   std::string Ranges;
   std::string PlayerTable;
   int32_t ValueCount;
+
+  operator TConversion() const { return TConversion{Name, ValueCount, Ranges, PlayerTable}; }
 };
-
-bool operator==(const TConversion& actual, const ExpectedConversion& expected) {
-  return actual.Name == expected.Name && actual.Ranges == expected.Ranges &&
-         actual.PlayerTable == expected.PlayerTable && actual.ValueCount == expected.ValueCount;
-}
-
-void PrintTo(const TConversion& conversion, std::ostream* out) {
-  *out << "{\"" << conversion.Name << "\", \"" << conversion.Ranges << "\", \"" << conversion.PlayerTable << "\", "
-       << conversion.ValueCount << "}";
-}
 
 struct ParseCase {
   const char* Label;
@@ -48,7 +48,7 @@ TEST_P(ParseConversionsTest, YieldsTheDefinitionsInFileOrder) {
   std::vector<TConversion> conversions = ParseConversions(GetParam().Text, sink);
   ASSERT_EQ(conversions.size(), GetParam().Expected.size());
   for (size_t i = 0; i < conversions.size(); ++i) {
-    EXPECT_EQ(conversions[i], GetParam().Expected[i]) << "definition " << i + 1;
+    EXPECT_EQ(conversions[i], TConversion(GetParam().Expected[i])) << "definition " << i + 1;
   }
   EXPECT_TRUE(sink.lines.empty());
   EXPECT_TRUE(sink.messages.empty());
@@ -186,7 +186,7 @@ TEST(LoadConversions, ReadsTheFileAsBytes) {
   CollectingLogSink sink;
   std::vector<TConversion> conversions = LoadConversions(path, sink);
   ASSERT_EQ(conversions.size(), 1u);
-  EXPECT_EQ(conversions[0], (ExpectedConversion{"\xE9t\xE9", "128;128", "$90,$98", 2}));
+  EXPECT_EQ(conversions[0], (TConversion{"\xE9t\xE9", 2, "128;128", "$90,$98"}));
 }
 
 TEST(LoadConversions, MissingFileNamesThePathAndTheReason) {
