@@ -1,0 +1,113 @@
+#include "main/window/FilePickers.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace brasslark {
+
+QStringList QtNameFilters(const QString& barSeparatedFilter) {
+  const QStringList parts = barSeparatedFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')'));
+  }
+  return filters;
+}
+
+std::optional<QString> FolderToPreselect(const QString& destinationText) {
+  if (destinationText.isEmpty() || !QFileInfo(destinationText).isDir()) return std::nullopt;
+  return destinationText;
+}
+
+QString DestinationFromFolder(const QString& chosenFolder) {
+  if (chosenFolder.endsWith(QLatin1Char('/'))) return chosenFolder;
+  return chosenFolder + QLatin1Char('/');
+}
+
+void ConfigureInputFileDialog(QFileDialog& dialog) {
+  dialog.setWindowTitle(QString::fromLatin1(kInputFileDialogTitle));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // One file, and a typed name that does not exist yet is accepted as well.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The combo box lists the descriptions exactly; the patterns still filter.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  const QStringList filters = QtNameFilters(QString::fromLatin1(kInputFileFilter));
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.value(0));
+  dialog.setSupportedSchemes({QStringLiteral("file")});
+  dialog.setSizeGripEnabled(true);
+  // Qt's dialog has no read-only check box, and no default suffix is set: the
+  // name is taken as typed.
+}
+
+void ConfigureFolderDialog(QFileDialog& dialog, const QString& destinationText) {
+  dialog.setWindowTitle(QString::fromLatin1(kFolderDialogTitle));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  // Only folders of the file system can be confirmed.
+  dialog.setSupportedSchemes({QStringLiteral("file")});
+  if (const auto folder = FolderToPreselect(destinationText)) dialog.setDirectory(*folder);
+}
+
+namespace {
+
+// The local path the user confirmed, or nothing on cancel or when the choice
+// is not a file-system path.
+std::optional<QString> ConfirmedLocalPath(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QUrl chosen = dialog.selectedUrls().value(0);
+  if (!chosen.isLocalFile()) return std::nullopt;
+  const QString path = chosen.toLocalFile();
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+FileDialogPickers::~FileDialogPickers() { delete inputFileDialog_.data(); }
+
+std::optional<QString> FileDialogPickers::ChooseInputFile(QWidget* parent) {
+  if (!inputFileDialog_) {
+    inputFileDialog_ = new QFileDialog(parent);
+    ConfigureInputFileDialog(*inputFileDialog_);
+  }
+  QFileDialog& dialog = *inputFileDialog_;
+  dialog.setWindowTitle(QString::fromLatin1(kInputFileDialogTitle));
+  if (!lastInputFile_.isEmpty()) dialog.selectFile(lastInputFile_);
+  auto chosen = ConfirmedLocalPath(dialog);
+  if (chosen) lastInputFile_ = *chosen;
+  return chosen;
+}
+
+std::optional<QString> FileDialogPickers::ChooseFolder(QWidget* parent,
+                                                       const QString& destinationText) {
+  QFileDialog dialog(parent);
+  ConfigureFolderDialog(dialog, destinationText);
+  return ConfirmedLocalPath(dialog);
+}
+
+namespace {
+
+std::optional<QString> TakeAnswer(const std::vector<std::optional<QString>>& answers,
+                                  size_t& next) {
+  if (next >= answers.size()) return std::nullopt;
+  return answers[next++];
+}
+
+}  // namespace
+
+std::optional<QString> AnsweringPickers::ChooseInputFile(QWidget*) {
+  return TakeAnswer(inputFileAnswers, nextInputFileAnswer_);
+}
+
+std::optional<QString> AnsweringPickers::ChooseFolder(QWidget*, const QString& destinationText) {
+  folderStartTexts.push_back(destinationText);
+  return TakeAnswer(folderAnswers, nextFolderAnswer_);
+}
+
+}  // namespace brasslark

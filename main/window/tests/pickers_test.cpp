@@ -1,0 +1,212 @@
+// The Browse buttons' pickers: filter text, dialog settings, result handling,
+// and the real QFileDialog (Qt's own, as offscreen has no native dialogs)
+// answered from a timer while it runs modally.
+
+#include <functional>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "main/window/FilePickers.h"
+
+using brasslark::AnsweringPickers;
+using brasslark::FileDialogPickers;
+
+namespace {
+
+// Runs answer on the modal file dialog as soon as it is shown.
+void AnswerNextDialog(std::function<void(QFileDialog&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog != nullptr);
+    answer(*dialog);
+  });
+}
+
+void TypeNameAndAccept(QFileDialog& dialog, const QString& name) {
+  auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(nameEdit != nullptr);
+  nameEdit->setText(name);
+  static_cast<QDialog&>(dialog).accept();
+}
+
+}  // namespace
+
+class PickersTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("samples")));
+    QFile file(Path(QStringLiteral("common.prg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+
+  void filterTextBecomesQtFilters() {
+    QCOMPARE(brasslark::QtNameFilters(QString::fromLatin1(brasslark::kInputFileFilter)),
+             QStringList({QStringLiteral("All known samples (*.smp *.raw *.wav)"),
+                          QStringLiteral("Samples (*.smp) (*.smp)"),
+                          QStringLiteral("Wave Files (*.wav) (*.wav)"),
+                          QStringLiteral("All Files (*.*)")}));
+  }
+
+  void inputDialogSettings() {
+    QFileDialog dialog;
+    brasslark::ConfigureInputFileDialog(dialog);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Select WAV file to convert"));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    QVERIFY(dialog.isSizeGripEnabled());
+    QVERIFY(dialog.defaultSuffix().isEmpty());
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("All known samples"));
+    // The type list shows the descriptions exactly as written.
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types != nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i) shown.append(types->itemText(i));
+    QCOMPARE(shown, QStringList({QStringLiteral("All known samples"),
+                                 QStringLiteral("Samples (*.smp)"),
+                                 QStringLiteral("Wave Files (*.wav)"),
+                                 QStringLiteral("All Files")}));
+    QCOMPARE(types->currentIndex(), 0);
+  }
+
+  void inputDialogFiltersByPatterns_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::newRow("all known samples") << 0 << QStringList({"*.smp", "*.raw", "*.wav"});
+    QTest::newRow("samples") << 1 << QStringList({"*.smp"});
+    QTest::newRow("wave files") << 2 << QStringList({"*.wav"});
+    QTest::newRow("all files") << 3 << QStringList({"*.*"});
+  }
+
+  void inputDialogFiltersByPatterns() {
+    QFETCH(int, entry);
+    QFETCH(QStringList, patterns);
+    QFileDialog dialog;
+    brasslark::ConfigureInputFileDialog(dialog);
+    dialog.selectNameFilter(dialog.nameFilters().value(entry));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->nameFilters(), patterns);
+  }
+
+  void destinationEndsWithSlash_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("folder below the root") << "/home/me/samples" << "/home/me/samples/";
+    QTest::newRow("already ends with /") << "/home/me/samples/" << "/home/me/samples/";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("drive root") << "C:/" << "C:/";
+    QTest::newRow("drive folder") << "C:/Music" << "C:/Music/";
+  }
+
+  void destinationEndsWithSlash() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, destination);
+    QCOMPARE(brasslark::DestinationFromFolder(chosen), destination);
+  }
+
+  void folderToPreselect_data() {
+    QTest::addColumn<QString>("destinationName");  // below the temporary folder
+    QTest::addColumn<bool>("preselected");
+    QTest::newRow("existing folder") << "samples" << true;
+    QTest::newRow("existing folder with /") << "samples/" << true;
+    QTest::newRow("missing folder") << "mistyped/" << false;
+    QTest::newRow("common output file") << "common.prg" << false;
+  }
+
+  void folderToPreselect() {
+    QFETCH(QString, destinationName);
+    QFETCH(bool, preselected);
+    const QString text = Path(destinationName);
+    const auto folder = brasslark::FolderToPreselect(text);
+    QCOMPARE(folder.has_value(), preselected);
+    if (preselected) QCOMPARE(*folder, text);
+
+    QFileDialog fresh;
+    QFileDialog dialog;
+    brasslark::ConfigureFolderDialog(dialog, text);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Directory"));
+    QCOMPARE(dialog.fileMode(), QFileDialog::Directory);
+    QVERIFY(dialog.testOption(QFileDialog::ShowDirsOnly));
+    QCOMPARE(dialog.directory().absolutePath(),
+             preselected ? Path(QStringLiteral("samples")) : fresh.directory().absolutePath());
+  }
+
+  void emptyDestinationPreselectsNothing() {
+    QVERIFY(!brasslark::FolderToPreselect(QString()).has_value());
+  }
+
+  void openDialogAcceptsNewNameAndStartsFromLastChoice() {
+    FileDialogPickers pickers;
+    const QString newName = Path(QStringLiteral("not-yet-there.wav"));
+    AnswerNextDialog([&](QFileDialog& dialog) {
+      QCOMPARE(dialog.windowTitle(), QStringLiteral("Select WAV file to convert"));
+      TypeNameAndAccept(dialog, newName);
+    });
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>(newName));
+
+    AnswerNextDialog([&](QFileDialog& dialog) {
+      QCOMPARE(dialog.selectedFiles(), QStringList(newName));
+      dialog.reject();
+    });
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>());
+  }
+
+  void folderBrowserOpensAtDestination() {
+    FileDialogPickers pickers;
+    const QString samples = Path(QStringLiteral("samples"));
+    AnswerNextDialog([&](QFileDialog& dialog) {
+      QCOMPARE(dialog.directory().absolutePath(), samples);
+      static_cast<QDialog&>(dialog).accept();  // confirms the folder it opened at
+    });
+    QCOMPARE(pickers.ChooseFolder(nullptr, samples + QLatin1Char('/')),
+             std::optional<QString>(samples));
+  }
+
+  void folderBrowserCancel() {
+    FileDialogPickers pickers;
+    AnswerNextDialog([](QFileDialog& dialog) { dialog.reject(); });
+    QCOMPARE(pickers.ChooseFolder(nullptr, Path(QStringLiteral("samples"))),
+             std::optional<QString>());
+  }
+
+  void answeringPickersReplayAnswersAndRecordStartTexts() {
+    AnsweringPickers pickers;
+    pickers.folderAnswers = {QStringLiteral("/data"), std::nullopt};
+    QCOMPARE(pickers.ChooseFolder(nullptr, QStringLiteral("/first/")),
+             std::optional<QString>(QStringLiteral("/data")));
+    QCOMPARE(pickers.ChooseFolder(nullptr, QString()), std::optional<QString>());
+    QCOMPARE(pickers.ChooseFolder(nullptr, QStringLiteral("/third")), std::optional<QString>());
+    QCOMPARE(pickers.folderStartTexts,
+             std::vector<QString>({QStringLiteral("/first/"), QString(), QStringLiteral("/third")}));
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>());
+  }
+};
+
+int main(int argc, char** argv) {
+  // Qt's file dialog keeps its history in the user's configuration; keep the
+  // test's own away from it.
+  QTemporaryDir configuration;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
+  QApplication application(argc, argv);
+  PickersTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "pickers_test.moc"
