@@ -1,0 +1,151 @@
+#include "main/window/DiagnosticViews.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "main/core/FileError.h"
+#include "stringz/Stringz.h"
+
+namespace brasslark {
+
+PenCanvas::PenCanvas(QImage& surface) : surface_(surface) {
+  const QImage::Format format = surface_.format();
+  if (!surface_.isNull() && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied) {
+    surface_.convertTo(QImage::Format_RGB32);
+  }
+}
+
+void PenCanvas::MoveTo(int x, int y) {
+  x_ = x;
+  y_ = y;
+}
+
+void PenCanvas::Plot(int x, int y) {
+  if (x < 0 || y < 0 || x >= surface_.width() || y >= surface_.height()) return;
+  reinterpret_cast<QRgb*>(surface_.scanLine(y))[x] = pen_ | 0xff000000u;
+}
+
+void PenCanvas::LineTo(int x, int y) {
+  const int dx = std::abs(x - x_);
+  const int dy = std::abs(y - y_);
+  const int stepX = x >= x_ ? 1 : -1;
+  const int stepY = y >= y_ ? 1 : -1;
+  int px = x_;
+  int py = y_;
+  if (dx >= dy) {
+    // error > 0 exactly when the exact line, one column further on, lies
+    // more than half a pixel beyond the current row (scaled by 2 dx).
+    int error = 2 * dy - dx;
+    for (int k = 0; k < dx; ++k) {
+      Plot(px, py);
+      if (error > 0) {
+        py += stepY;
+        error -= 2 * dx;
+      }
+      error += 2 * dy;
+      px += stepX;
+    }
+  } else {
+    int error = 2 * dx - dy;
+    for (int k = 0; k < dy; ++k) {
+      Plot(px, py);
+      if (error > 0) {
+        px += stepX;
+        error -= 2 * dy;
+      }
+      error += 2 * dx;
+      py += stepY;
+    }
+  }
+  MoveTo(x, y);
+}
+
+void PenCanvas::FillWhite() { surface_.fill(qRgb(255, 255, 255)); }
+
+void EnsureSurface(QImage& surface, QSize imageSize) {
+  if (!surface.isNull()) return;
+  surface = QImage(imageSize, QImage::Format_RGB32);
+  surface.fill(qRgb(255, 255, 255));
+}
+
+double WaveformScale(int imageHeight) { return imageHeight / 256.0; }
+
+int WaveformRow(int sample, double scale) {
+  return static_cast<int>(stringz::RoundHalfEven(sample * scale));
+}
+
+void DrawWaveform(QImage& surface, int imageWidth, int imageHeight,
+                  const std::vector<uint8_t>& data, int step, SampleSign sign) {
+  if (data.empty()) return;
+  const int flip = sign == SampleSign::Signed ? 128 : 0;
+  const double scale = WaveformScale(imageHeight);
+  PenCanvas canvas(surface);
+  canvas.FillWhite();
+
+  const int centre = WaveformRow(128, scale);
+  canvas.SetPen(qRgb(0, 0, 255));
+  canvas.MoveTo(0, centre);
+  canvas.LineTo(imageWidth + 1, centre);
+
+  // The trace ends at the last byte read: the columns after it stay blank
+  // rather than showing bytes that are not part of the data.
+  canvas.SetPen(qRgb(0, 0, 0));
+  canvas.MoveTo(0, centre);
+  const auto length = static_cast<int64_t>(data.size());
+  for (int i = 0; i <= imageWidth - 2; ++i) {
+    const int64_t position = int64_t{i} * step;
+    if (position < 0 || position >= length) break;
+    canvas.LineTo(i, WaveformRow(data[static_cast<size_t>(position)] ^ flip, scale));
+  }
+}
+
+void DrawValueMap(QImage& surface, const ValueMapTable& valueMap) {
+  PenCanvas canvas(surface);
+  for (int i = 0; i < 256; ++i) {
+    const int v = (valueMap[static_cast<size_t>(i)] + 1) % 256;
+    canvas.SetPen(qRgb((10 * v) % 256, (20 * v) % 256, (30 * v) % 256));
+    canvas.MoveTo(i, 10 * v);
+    canvas.LineTo(i, v);
+    if (i % 16 == 0) {
+      canvas.SetPen(i % 64 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+      canvas.MoveTo(i, 0);
+      canvas.LineTo(i, 100);
+    }
+  }
+}
+
+void WaveformFile::Closer::operator()(std::FILE* file) const { std::fclose(file); }
+
+std::optional<WaveformFile> WaveformFile::Open(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw FileErrorFor(errno, path);
+  return WaveformFile(path, file);
+}
+
+std::vector<uint8_t> WaveformFile::ReadData() {
+  std::FILE* file = file_.get();
+  struct stat info {};
+  if (::fstat(fileno(file), &info) != 0) throw FileErrorFor(errno, path_);
+  int64_t length = static_cast<int64_t>(info.st_size) - kWaveformHeaderBytes;
+  std::vector<uint8_t> data;
+  if (length > 0) {
+    if (std::fseek(file, static_cast<long>(kWaveformHeaderBytes), SEEK_SET) != 0) {
+      throw FileErrorFor(errno, path_);
+    }
+    length = std::min(length, kWaveformMaxBytes);
+    data.resize(static_cast<size_t>(length));
+    if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
+      if (std::ferror(file)) throw FileErrorFor(errno ? errno : EIO, path_);
+      throw FileError("Read beyond end of file: " + path_);
+    }
+  }
+  if (std::fclose(file_.release()) != 0) throw FileErrorFor(errno, path_);
+  return data;
+}
+
+}  // namespace brasslark

@@ -1,0 +1,318 @@
+// The waveform view and the value-map plot, pixel for pixel: every expected
+// image is built here by hand from the drawing rules (rows, colours, which
+// end of a line is drawn), never from a stored picture.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "main/core/FileError.h"
+#include "main/window/DiagnosticViews.h"
+
+using brasslark::SampleSign;
+using brasslark::WaveformFile;
+
+Q_DECLARE_METATYPE(SampleSign)
+
+namespace {
+
+constexpr QRgb kWhite = 0xffffffffu;
+constexpr QRgb kBlack = 0xff000000u;
+constexpr QRgb kBlue = 0xff0000ffu;
+constexpr QRgb kRed = 0xffff0000u;
+constexpr QRgb kBackground = 0xff010203u;  // what the surface held before
+
+QImage Filled(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+void PaintColumn(QImage& image, int x, int fromRow, int toRow, QRgb colour) {
+  for (int y = fromRow; y <= toRow; ++y) {
+    if (y >= 0 && y < image.height()) image.setPixel(x, y, colour);
+  }
+}
+
+void PaintRow(QImage& image, int y, int fromColumn, int toColumn, QRgb colour) {
+  for (int x = fromColumn; x <= toColumn; ++x) {
+    if (x >= 0 && x < image.width() && y >= 0 && y < image.height()) image.setPixel(x, y, colour);
+  }
+}
+
+// Compares whole images and names the first differing pixel.
+void CompareImages(const QImage& actual, const QImage& expected) {
+  QCOMPARE(actual.size(), expected.size());
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      if (actual.pixel(x, y) != expected.pixel(x, y)) {
+        QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
+                             .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))));
+      }
+    }
+  }
+}
+
+using Pixels = QList<QPoint>;
+
+}  // namespace
+
+class DiagnosticViewsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(folder_.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
+    return file.fileName();
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(folder_.isValid()); }
+
+  // A line leaves out its end point; at an exact half the pixel stays on the
+  // start's side, whichever way the line runs.
+  void lineToPixels_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<Pixels>("pixels");
+    QTest::newRow("right") << QPoint(0, 0) << QPoint(3, 0) << Pixels{{0, 0}, {1, 0}, {2, 0}};
+    QTest::newRow("left") << QPoint(3, 1) << QPoint(0, 1) << Pixels{{3, 1}, {2, 1}, {1, 1}};
+    QTest::newRow("up") << QPoint(2, 5) << QPoint(2, 1)
+                        << Pixels{{2, 5}, {2, 4}, {2, 3}, {2, 2}};
+    QTest::newRow("to itself") << QPoint(2, 2) << QPoint(2, 2) << Pixels{};
+    QTest::newRow("diagonal") << QPoint(0, 0) << QPoint(3, 3) << Pixels{{0, 0}, {1, 1}, {2, 2}};
+    QTest::newRow("steep down") << QPoint(0, 0) << QPoint(1, 4)
+                                << Pixels{{0, 0}, {0, 1}, {0, 2}, {1, 3}};
+    QTest::newRow("steep up") << QPoint(1, 4) << QPoint(0, 0)
+                              << Pixels{{1, 4}, {1, 3}, {1, 2}, {0, 1}};
+    QTest::newRow("shallow") << QPoint(0, 0) << QPoint(4, 1)
+                             << Pixels{{0, 0}, {1, 0}, {2, 0}, {3, 1}};
+    QTest::newRow("clipped") << QPoint(-3, 1) << QPoint(9, 1)
+                             << Pixels{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+  }
+
+  void lineToPixels() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(Pixels, pixels);
+    QImage surface = Filled(6, 6, kWhite);
+    brasslark::PenCanvas canvas(surface);
+    canvas.SetPen(kBlack);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    QImage expected = Filled(6, 6, kWhite);
+    for (const QPoint& pixel : pixels) expected.setPixel(pixel, kBlack);
+    CompareImages(surface, expected);
+  }
+
+  void waveformRows_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("row");
+    QTest::newRow("centre of 113, a tie to even") << 113 << 128 << 56;
+    QTest::newRow("255 lies below 113 rows") << 113 << 255 << 113;
+    QTest::newRow("1 on the top row") << 113 << 1 << 0;
+    QTest::newRow("2 on the second row") << 113 << 2 << 1;
+    QTest::newRow("200 of 113") << 113 << 200 << 88;            // 88.28125
+    QTest::newRow("tie 12.5 to even, down") << 100 << 32 << 12;  // 32 * 100 / 256
+    QTest::newRow("tie 37.5 to even, up") << 100 << 96 << 38;    // 96 * 100 / 256
+    QTest::newRow("tie 0.5 to even, down") << 2 << 64 << 0;
+  }
+
+  void waveformRows() {
+    QFETCH(int, height);
+    QFETCH(int, sample);
+    QFETCH(int, row);
+    QCOMPARE(brasslark::WaveformRow(sample, brasslark::WaveformScale(height)), row);
+  }
+
+  // The centre line crosses the image's width and one column more; a single
+  // data byte gives only the drop from the centre to its row, and the trace
+  // ends there. The surface is wider than the image and keeps its extra
+  // columns white.
+  void centreLineAndOneByte() {
+    QImage surface = Filled(562, 113, kBackground);
+    brasslark::DrawWaveform(surface, 558, 113, {0}, 1, SampleSign::Unsigned);
+    QImage expected = Filled(562, 113, kWhite);
+    PaintRow(expected, 56, 0, 558, kBlue);
+    PaintColumn(expected, 0, 1, 56, kBlack);  // from the centre up to row 0, without it
+    CompareImages(surface, expected);
+  }
+
+  // Every byte alike: the trace drops from the centre to the byte's row in
+  // column 0, then runs along that row up to column width - 3 (the last
+  // point, column width - 2, is the end of a line and not drawn).
+  void flatTrace_data() {
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<SampleSign>("sign");
+    QTest::addColumn<int>("row");
+    QTest::newRow("0 on the top row") << 0 << SampleSign::Unsigned << 0;
+    QTest::newRow("128 on the centre line") << 128 << SampleSign::Unsigned << 56;
+    QTest::newRow("200") << 200 << SampleSign::Unsigned << 88;  // 88.28125
+    QTest::newRow("255 below the image") << 255 << SampleSign::Unsigned << 113;
+    QTest::newRow("signed 128 on the top row") << 128 << SampleSign::Signed << 0;
+    QTest::newRow("signed 0 on the centre line") << 0 << SampleSign::Signed << 56;
+    QTest::newRow("signed 127 below the image") << 127 << SampleSign::Signed << 113;
+  }
+
+  void flatTrace() {
+    QFETCH(int, byte);
+    QFETCH(SampleSign, sign);
+    QFETCH(int, row);
+    constexpr int kWidth = 20;
+    const std::vector<uint8_t> data(kWidth, static_cast<uint8_t>(byte));
+    QImage surface = Filled(kWidth, 113, kBackground);
+    brasslark::DrawWaveform(surface, kWidth, 113, data, 1, sign);
+
+    QImage expected = Filled(kWidth, 113, kWhite);
+    PaintRow(expected, 56, 0, kWidth + 1, kBlue);
+    if (row > 56) PaintColumn(expected, 0, 56, row - 1, kBlack);
+    if (row < 56) PaintColumn(expected, 0, row + 1, 56, kBlack);
+    PaintRow(expected, row, 0, kWidth - 3, kBlack);
+    CompareImages(surface, expected);
+  }
+
+  // At height 256 a byte's row is its value. With step 2 the trace reads the
+  // even positions only (the odd ones hold 0 and would show as spikes), and
+  // with 9 bytes it ends at column 4 of a 20-column image.
+  void steppedTraceStopsAtDataEnd() {
+    const std::vector<uint8_t> data = {100, 0, 101, 0, 100, 0, 101, 0, 100};
+    QImage surface = Filled(20, 256, kBackground);
+    brasslark::DrawWaveform(surface, 20, 256, data, 2, SampleSign::Unsigned);
+
+    QImage expected = Filled(20, 256, kWhite);
+    PaintRow(expected, 128, 0, 19, kBlue);
+    PaintColumn(expected, 0, 101, 128, kBlack);  // the drop from the centre to row 100
+    expected.setPixel(0, 100, kBlack);           // columns 0 to 3 begin the lines to
+    expected.setPixel(1, 101, kBlack);           // the next point; column 4 only ends one
+    expected.setPixel(2, 100, kBlack);
+    expected.setPixel(3, 101, kBlack);
+    CompareImages(surface, expected);
+  }
+
+  void noDataDrawsNothing() {
+    QImage surface = Filled(8, 8, kBackground);
+    brasslark::DrawWaveform(surface, 8, 8, {}, 1, SampleSign::Unsigned);
+    CompareImages(surface, Filled(8, 8, kBackground));
+  }
+
+  // Entry 255 draws nothing, so only the chosen columns and the markers show
+  // over the old contents, which the plot does not clear.
+  void valueMapPlot() {
+    brasslark::ValueMapTable map;
+    map.fill(255);
+    map[1] = 0;    // v 1: rows 2..10 in (10, 20, 30)
+    map[2] = 24;   // v 25: rows 26..250 in (250, 244, 238), clipped at row 112
+    map[16] = 0;   // hidden under its blue marker
+    map[32] = 14;  // v 15: rows 16..150 in (150, 44, 194); the marker covers rows to 99
+    map[64] = 200; // v 201: rows 202..2010, all below the surface
+
+    QImage surface = Filled(258, 113, kBackground);
+    brasslark::DrawValueMap(surface, map);
+
+    QImage expected = Filled(258, 113, kBackground);
+    PaintColumn(expected, 1, 2, 10, qRgb(10, 20, 30));
+    PaintColumn(expected, 2, 26, 112, qRgb(250, 244, 238));
+    PaintColumn(expected, 32, 100, 112, qRgb(150, 44, 194));
+    for (int column : {0, 64, 128, 192}) PaintColumn(expected, column, 0, 99, kRed);
+    for (int column : {16, 32, 48, 80, 96, 112, 144, 160, 176, 208, 224, 240}) {
+      PaintColumn(expected, column, 0, 99, kBlue);
+    }
+    CompareImages(surface, expected);
+  }
+
+  void newSurfaceIsWhite() {
+    QImage surface;
+    brasslark::EnsureSurface(surface, QSize(7, 5));
+    CompareImages(surface, Filled(7, 5, kWhite));
+    surface.setPixel(1, 1, kBlack);
+    brasslark::EnsureSurface(surface, QSize(9, 9));  // an existing surface stays
+    QCOMPARE(surface.size(), QSize(7, 5));
+    QCOMPARE(surface.pixel(1, 1), kBlack);
+  }
+
+  void missingFileOrFolderIsNoFile() {
+    QVERIFY(!WaveformFile::Open(folder_.filePath(QStringLiteral("missing.wav")).toStdString()));
+    QVERIFY(!WaveformFile::Open(folder_.path().toStdString()));
+    QVERIFY(!WaveformFile::Open(folder_.filePath(QStringLiteral("*.wav")).toStdString()));
+  }
+
+  // Data is read behind the 80-byte header, at most 65280 bytes of it.
+  void dataBehindHeader_data() {
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<int>("dataLength");
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("header only") << 80 << 0;
+    QTest::newRow("one data byte") << 81 << 1;
+    QTest::newRow("largest whole") << 65360 << 65280;
+    QTest::newRow("capped") << 100000 << 65280;
+  }
+
+  void dataBehindHeader() {
+    QFETCH(int, fileSize);
+    QFETCH(int, dataLength);
+    QByteArray bytes(fileSize, '\0');
+    for (int k = 0; k < fileSize; ++k) bytes[k] = static_cast<char>((k * 7 + k / 256) & 0xff);
+    const QString path = WriteFile(QStringLiteral("data.smp"), bytes);
+    QVERIFY(!path.isEmpty());
+
+    auto file = WaveformFile::Open(path.toStdString());
+    QVERIFY(file.has_value());
+    const std::vector<uint8_t> data = file->ReadData();
+    const QByteArray expected = bytes.mid(80, dataLength);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())),
+             expected);
+  }
+
+  // A socket exists as a name but cannot be opened as a file, whoever runs
+  // the test.
+  void socketCannotBeOpened() {
+    const QByteArray path = QFile::encodeName(folder_.filePath(QStringLiteral("socket.wav")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool threw = false;
+    if (bound) {
+      try {
+        WaveformFile::Open(path.toStdString());
+      } catch (const brasslark::FileError& error) {
+        threw = QByteArray(error.what()).endsWith(": " + path);
+      }
+    }
+    ::close(listener);
+    QVERIFY(bound);
+    QVERIFY(threw);
+  }
+
+  void unreadableFileThrows() {
+    if (::geteuid() == 0) QSKIP("root reads every file");
+    const QString path = WriteFile(QStringLiteral("locked.wav"), QByteArray(100, 'x'));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    try {
+      WaveformFile::Open(path.toStdString());
+      QFAIL("opening an unreadable file succeeded");
+    } catch (const brasslark::FileError& error) {
+      QCOMPARE(QString::fromStdString(error.what()), "File access denied: " + path);
+    }
+  }
+};
+
+QTEST_MAIN(DiagnosticViewsTest)
+
+#include "diagnostic_views_test.moc"
