@@ -29,36 +29,32 @@ void PenCanvas::Plot(int x, int y) {
 }
 
 void PenCanvas::LineTo(int x, int y) {
-  const int dx = std::abs(x - x_);
-  const int dy = std::abs(y - y_);
-  const int stepX = x >= x_ ? 1 : -1;
-  const int stepY = y >= y_ ? 1 : -1;
-  int px = x_;
-  int py = y_;
-  if (dx >= dy) {
-    // error > 0 exactly when the exact line, one column further on, lies
-    // more than half a pixel beyond the current row (scaled by 2 dx).
-    int error = 2 * dy - dx;
-    for (int k = 0; k < dx; ++k) {
-      Plot(px, py);
-      if (error > 0) {
-        py += stepY;
-        error -= 2 * dx;
-      }
-      error += 2 * dy;
-      px += stepX;
+  // Walk along the longer axis a, one pixel per step, and move along the
+  // shorter axis b when error > 0, that is when the exact line one step
+  // further on lies more than half a pixel beyond the current b (error is
+  // scaled by 2 * length along a).
+  const bool steep = std::abs(y - y_) > std::abs(x - x_);
+  int a = steep ? y_ : x_;
+  int b = steep ? x_ : y_;
+  const int aEnd = steep ? y : x;
+  const int bEnd = steep ? x : y;
+  const int aLength = std::abs(aEnd - a);
+  const int bLength = std::abs(bEnd - b);
+  const int aStep = aEnd >= a ? 1 : -1;
+  const int bStep = bEnd >= b ? 1 : -1;
+  int error = 2 * bLength - aLength;
+  for (int k = 0; k < aLength; ++k) {
+    if (steep) {
+      Plot(b, a);
+    } else {
+      Plot(a, b);
     }
-  } else {
-    int error = 2 * dx - dy;
-    for (int k = 0; k < dy; ++k) {
-      Plot(px, py);
-      if (error > 0) {
-        px += stepX;
-        error -= 2 * dy;
-      }
-      error += 2 * dx;
-      py += stepY;
+    if (error > 0) {
+      b += bStep;
+      error -= 2 * aLength;
     }
+    error += 2 * bLength;
+    a += aStep;
   }
   MoveTo(x, y);
 }
