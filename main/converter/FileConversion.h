@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/conversions/ConversionState.h"
+#include "main/converter/ConvertOptions.h"
+#include "main/core/Files.h"
+#include "main/core/LogSink.h"
+
+namespace brasslark {
+
+// What one Convert press shares among the files it converts.
+struct ConvertRun {
+  const ConvertOptions& Options;
+  const ConversionState& Conversions;
+  LogSink& Sink;
+  // Output paths written so far, to tell the user when a later input's output
+  // takes the place of an earlier one's.
+  std::set<std::string> WrittenOutputs;
+};
+
+// The conversion of one input file, from opening it to the closed output.
+// Made fresh for every file; a failing file operation throws FileError, and
+// destroying the object then closes the input and undoes the output.
+class FileConversion {
+ public:
+  FileConversion(ConvertRun& run, std::string fileName);
+
+  // Converts the file; does nothing, silently, when no file of that name exists.
+  void ConvertFile();
+
+ private:
+  void ApplyCap();
+  void ConvertData();
+  void ReadInput();
+  void OpenOutput();
+  void PackData();
+  void ChooseEofByte();
+  void CollectOutput();
+  void PutByte(uint8_t value);
+  void PutText(const char* text, std::size_t length);
+  void PutSourceValue(std::size_t position, uint8_t value);
+  void WritePlayer();
+  void FlushOutput();
+  void Log(const std::string& line) { run_.Sink.Log(line); }
+
+  ConvertRun& run_;
+  const std::string fileName_;
+  int64_t dataStart_ = 0;
+  int32_t dataLength_ = 0;
+  uint8_t signFlip_ = 0;
+  int32_t waveRate_ = 0;
+  int bitsPerSample_ = 8;
+  std::vector<uint8_t> samples_;
+  std::vector<uint8_t> packed_;
+  uint8_t eofByte_ = 0;
+  std::vector<uint8_t> output_;
+  std::optional<InputFile> input_;
+  std::optional<OutputFile> outputFile_;
+};
+
+}  // namespace brasslark

@@ -1,0 +1,33 @@
+#include "main/converter/OutputNames.h"
+
+#include "stringz/Stringz.h"
+
+namespace brasslark {
+
+std::string BaseName(const std::string& path) { return path.substr(FolderPart(path).size()); }
+
+std::string FolderPart(const std::string& path) {
+  return path.substr(0, static_cast<std::size_t>(stringz::LastPos("/", path)));
+}
+
+std::string WithExtension(const std::string& text, const std::string& extension) {
+  const auto length = static_cast<int64_t>(text.size());
+  const int64_t dot = stringz::LastPos(".", text);
+  if (dot > length - 5) return text.substr(0, static_cast<std::size_t>(dot)) + extension;
+  return text;
+}
+
+std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName) {
+  const std::string path = options.DestText + BaseName(inputName);
+  switch (options.Kind) {
+    case OutputKind::Program:
+      return WithExtension(path, "prg");
+    case OutputKind::Source:
+      return WithExtension(path, "asm");
+    case OutputKind::Data:
+      return path;
+  }
+  return path;
+}
+
+}  // namespace brasslark

@@ -1,0 +1,80 @@
+#include "main/converter/Packing.h"
+
+namespace brasslark {
+
+namespace {
+
+// One group of SamplesPerByte samples per output byte, each value in its own
+// bit field. Kept free of calls and allocations: it runs once per sample.
+template <int Bits>
+void PackGroups(const uint8_t* samples, std::size_t count, const SampleValueTable& table, uint8_t* out) {
+  constexpr std::size_t perByte = 8 / Bits;
+  const std::size_t fullGroups = count / perByte;
+  for (std::size_t group = 0; group < fullGroups; ++group, samples += perByte) {
+    unsigned byte = 0;
+    for (std::size_t k = 0; k < perByte; ++k) byte |= static_cast<unsigned>(table[samples[k]]) << (k * Bits);
+    *out++ = static_cast<uint8_t>(byte);
+  }
+  const std::size_t rest = count % perByte;
+  if (rest == 0) return;
+  unsigned byte = 0;
+  for (std::size_t k = 0; k < rest; ++k) byte |= static_cast<unsigned>(table[samples[k]]) << (k * Bits);
+  *out = static_cast<uint8_t>(byte);
+}
+
+}  // namespace
+
+SampleValueTable MakeSampleValueTable(const ValueMapTable& valueMap, uint8_t signFlip) {
+  SampleValueTable table{};
+  for (unsigned sample = 0; sample < 256; ++sample) table[sample] = valueMap[sample ^ signFlip];
+  return table;
+}
+
+int SamplesPerByte(int bitsPerSample) {
+  switch (bitsPerSample) {
+    case 1:
+      return 8;
+    case 2:
+      return 4;
+    case 4:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+std::size_t PackedLength(std::size_t dataLength, int bitsPerSample) {
+  const auto perByte = static_cast<std::size_t>(SamplesPerByte(bitsPerSample));
+  if (perByte == 2) return dataLength / 2;
+  return (dataLength + perByte - 1) / perByte;
+}
+
+void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table, int bitsPerSample,
+                 std::span<uint8_t> out) {
+  switch (SamplesPerByte(bitsPerSample)) {
+    case 8:
+      PackGroups<1>(samples.data(), samples.size(), table, out.data());
+      return;
+    case 4:
+      PackGroups<2>(samples.data(), samples.size(), table, out.data());
+      return;
+    case 2:
+      // A trailing sample without a partner is left out.
+      PackGroups<4>(samples.data(), samples.size() & ~std::size_t{1}, table, out.data());
+      return;
+    default:
+      PackGroups<8>(samples.data(), samples.size(), table, out.data());
+      return;
+  }
+}
+
+std::optional<uint8_t> FreeEndMarker(std::span<const uint8_t> packed) {
+  std::array<bool, 256> used{};
+  for (uint8_t byte : packed) used[byte] = true;
+  for (int value = 255; value >= 1; --value) {
+    if (!used[value]) return static_cast<uint8_t>(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace brasslark

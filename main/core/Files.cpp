@@ -1,0 +1,234 @@
+#include "main/core/Files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "main/core/FileError.h"
+
+namespace brasslark {
+
+namespace {
+
+// Longest chain of symbolic links followed before giving up, as the kernel does.
+constexpr int MaxLinkHops = 40;
+// Room kept in a temporary file's name for the parts around the target's name.
+constexpr std::size_t MaxNameInTemporary = 150;
+
+// Everything up to and including the last "/"; empty for a bare name, which
+// then lies in the current folder.
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ReadLink(const std::string& link, const std::string& userPath) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length < 0) throw FileErrorFor(errno, userPath);
+    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Follows the last part of path through symbolic links to what finally stands
+// there, which may be nothing yet. A file written there replaces the link's
+// target and keeps the link.
+std::string ResolveLinks(std::string path, const std::string& userPath) {
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    const std::string target = ReadLink(path, userPath);
+    path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + target;
+  }
+  throw FileErrorFor(ELOOP, userPath);
+}
+
+// Creates a new, empty file beside target, under a name no one else uses, with
+// the permissions a newly created file gets. Returns -1 with errno set.
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(folder.size()).substr(0, MaxNameInTemporary);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+InputFile::InputFile(std::string path) : path_(std::move(path)) {
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw FileErrorFor(errno, path_);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t InputFile::Size() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) throw FileErrorFor(errno, path_);
+  return info.st_size;
+}
+
+void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw FileErrorFor(errno, path_);
+    }
+    if (got == 0) throw FileError("Read beyond end of file: " + path_);
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+void InputFile::Close() {
+  const int fd = std::exchange(fd_, -1);
+  if (fd >= 0 && ::close(fd) != 0) throw FileErrorFor(errno, path_);
+}
+
+OutputFile::OutputFile(std::string path, Method method) : path_(std::move(path)), method_(method) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      method_(other.method_),
+      fd_(std::exchange(other.fd_, -1)),
+      targetPath_(std::move(other.targetPath_)),
+      tempPath_(std::exchange(other.tempPath_, std::string())),
+      replacesExisting_(other.replacesExisting_),
+      oldMode_(other.oldMode_),
+      oldOwner_(other.oldOwner_),
+      oldGroup_(other.oldGroup_),
+      oldLength_(other.oldLength_),
+      createdNew_(other.createdNew_),
+      regularFile_(other.regularFile_),
+      device_(other.device_),
+      inode_(other.inode_),
+      finished_(std::exchange(other.finished_, true)) {}
+
+OutputFile::~OutputFile() { Undo(); }
+
+OutputFile OutputFile::Replace(const std::string& path) {
+  OutputFile file(path, Method::Rename);
+  file.targetPath_ = ResolveLinks(path, path);
+  struct stat info {};
+  if (::lstat(file.targetPath_.c_str(), &info) != 0) {
+    if (errno != ENOENT) throw FileErrorFor(errno, path);
+  } else if (S_ISDIR(info.st_mode)) {
+    throw FileErrorFor(EISDIR, path);
+  } else if (S_ISREG(info.st_mode)) {
+    file.replacesExisting_ = true;
+    file.oldMode_ = info.st_mode & 07777;
+    file.oldOwner_ = info.st_uid;
+    file.oldGroup_ = info.st_gid;
+  } else {
+    // A device or a pipe cannot be swapped for a file without breaking what
+    // reads from it, so it is written in place.
+    file.method_ = Method::InPlace;
+    file.fd_ = ::open(file.targetPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (file.fd_ < 0) throw FileErrorFor(errno, path);
+    return file;
+  }
+  file.fd_ = CreateTemporaryBeside(file.targetPath_, file.tempPath_);
+  if (file.fd_ < 0) {
+    file.tempPath_.clear();
+    throw FileErrorFor(errno, path);
+  }
+  return file;
+}
+
+OutputFile OutputFile::Append(const std::string& path) {
+  OutputFile file(path, Method::Append);
+  if (FileExists(path)) {
+    file.fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  } else {
+    file.fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    file.createdNew_ = file.fd_ >= 0;
+  }
+  if (file.fd_ < 0) throw FileErrorFor(errno, path);
+  struct stat info {};
+  if (::fstat(file.fd_, &info) != 0) file.Fail(errno);
+  file.regularFile_ = S_ISREG(info.st_mode);
+  file.oldLength_ = info.st_size;
+  file.device_ = info.st_dev;
+  file.inode_ = info.st_ino;
+  return file;
+}
+
+void OutputFile::Write(std::span<const uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    // A write that makes no progress means the medium takes no more.
+    if (written == 0) Fail(ENOSPC);
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+void OutputFile::Commit() {
+  if (method_ == Method::Rename && replacesExisting_) {
+    // The new file stands in for the old one: same permissions, same owner
+    // where allowed, and on the disk before the old one goes.
+    if (::fchmod(fd_, oldMode_) != 0) Fail(errno);
+    if (::fchown(fd_, oldOwner_, oldGroup_) != 0) {
+      // Only the superuser may give a file away; keeping our own is fine.
+    }
+    if (::fsync(fd_) != 0) Fail(errno);
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) Fail(errno);
+  if (method_ == Method::Rename) {
+    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
+    tempPath_.clear();
+  }
+  finished_ = true;
+}
+
+void OutputFile::Fail(int errorNumber) {
+  Undo();
+  throw FileErrorFor(errorNumber, path_);
+}
+
+void OutputFile::Undo() noexcept {
+  if (std::exchange(finished_, true)) return;
+  if (method_ == Method::Append && regularFile_) {
+    // Back to the length the common file had before this input, so that it
+    // never holds a half-written piece.
+    if (fd_ >= 0) {
+      (void)::ftruncate(fd_, oldLength_);
+    } else {
+      (void)::truncate(path_.c_str(), oldLength_);
+    }
+    struct stat info {};
+    if (createdNew_ && ::lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_) {
+      ::unlink(path_.c_str());
+    }
+  }
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!tempPath_.empty()) ::unlink(std::exchange(tempPath_, std::string()).c_str());
+}
+
+}  // namespace brasslark

@@ -1,0 +1,87 @@
+#pragma once
+
+// Checked file access for the conversion. Every operation either succeeds or
+// throws FileError with the user's words and the path the user named, and an
+// output never damages an existing file when it fails:
+// - a replaced file is written to a temporary file beside it and renamed over
+//   it only once complete and closed;
+// - an appended file is cut back to its old length when writing fails.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <sys/types.h>
+
+namespace brasslark {
+
+// True when path names an existing file; a folder is no file. Symbolic links
+// are followed.
+bool FileExists(const std::string& path);
+
+// One input file, open for reading from construction to Close().
+class InputFile {
+ public:
+  explicit InputFile(std::string path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  int64_t Size() const;
+  // Reads exactly buffer.size() bytes starting at offset; a file that ends
+  // first gives "Read beyond end of file".
+  void ReadAt(int64_t offset, std::span<uint8_t> buffer) const;
+  void Close();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// One output file, open for writing from construction to Commit(). Destroying
+// it without Commit() (a failure on the way) undoes everything it did.
+class OutputFile {
+ public:
+  // A new file that takes the place of whatever regular file is at path, once
+  // committed. A symbolic link is followed and its target replaced; a device
+  // or a pipe is written in place; a folder cannot be replaced.
+  static OutputFile Replace(const std::string& path);
+  // The end of the existing file at path, or a new file when there is none.
+  static OutputFile Append(const std::string& path);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // True when Append found no file and created one.
+  bool CreatedNew() const { return createdNew_; }
+
+  void Write(std::span<const uint8_t> bytes);
+  // Closes the file and, for a replacement, moves it into place.
+  void Commit();
+
+ private:
+  enum class Method { Rename, InPlace, Append };
+  OutputFile(std::string path, Method method);
+  void Undo() noexcept;
+  [[noreturn]] void Fail(int errorNumber);
+
+  std::string path_;        // as the user named it: every error message shows it
+  Method method_;
+  int fd_ = -1;
+  std::string targetPath_;  // Rename: where the file goes (a link resolved)
+  std::string tempPath_;    // Rename: the file being written
+  bool replacesExisting_ = false;
+  mode_t oldMode_ = 0;
+  uid_t oldOwner_ = 0;
+  gid_t oldGroup_ = 0;
+  int64_t oldLength_ = 0;   // Append: the length to return to on failure
+  bool createdNew_ = false;
+  bool regularFile_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool finished_ = false;   // committed, undone, or moved from
+};
+
+}  // namespace brasslark
