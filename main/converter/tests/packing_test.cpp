@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "main/converter/Packing.h"
+
+namespace {
+
+using brasslark::FreeEndMarker;
+using brasslark::MakeSampleValueTable;
+using brasslark::PackedLength;
+using brasslark::PackSamples;
+using brasslark::SampleValueTable;
+using brasslark::ValueMapTable;
+
+struct PackCase {
+  const char* name;
+  int bits;
+  std::vector<uint8_t> values;  // the mapped value of sample 0, 1, 2, ...
+  std::vector<uint8_t> packed;
+};
+
+// Sample byte k maps to values[k], so each case names the mapped values
+// directly.
+std::vector<uint8_t> Pack(const PackCase& c) {
+  ValueMapTable map{};
+  std::vector<uint8_t> samples(c.values.size());
+  for (std::size_t k = 0; k < c.values.size(); ++k) {
+    map[k] = c.values[k];
+    samples[k] = static_cast<uint8_t>(k);
+  }
+  std::vector<uint8_t> out(PackedLength(samples.size(), c.bits), 0xEE);
+  PackSamples(samples, MakeSampleValueTable(map, 0), c.bits, out);
+  return out;
+}
+
+class PackingTest : public ::testing::TestWithParam<PackCase> {};
+
+TEST_P(PackingTest, PacksFirstSampleIntoLowestBits) { EXPECT_EQ(Pack(GetParam()), GetParam().packed); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, PackingTest,
+    ::testing::Values(
+        PackCase{"EightBitsOnePerByte", 8, {1, 2, 3}, {1, 2, 3}},
+        PackCase{"FourBitsPair", 4, {3, 10}, {0xA3}},
+        PackCase{"FourBitsFiveSamplesDropsTheFifth", 4, {1, 2, 3, 4, 5}, {0x21, 0x43}},
+        PackCase{"FourBitsSixSamples", 4, {1, 2, 3, 4, 5, 6}, {0x21, 0x43, 0x65}},
+        PackCase{"FourBitsOneSampleGivesNothing", 4, {7}, {}},
+        PackCase{"TwoBitsNextByteStartsWithFifthSample", 2, {1, 2, 3, 0, 2, 1, 0, 3}, {0x39, 0xC6}},
+        PackCase{"OneBit", 1, {1, 0, 0, 0, 0, 0, 0, 1}, {0x81}},
+        // A last group reaching past the data: the missing positions are 0.
+        PackCase{"TwoBitsPartialGroupPadsWithZero", 2, {3, 3, 3, 3, 3}, {0xFF, 0x03}},
+        PackCase{"TwoBitsPartialGroupOfThree", 2, {1, 2, 3, 1, 2, 3, 1}, {0x79, 0x1E}},
+        PackCase{"OneBitPartialGroupPadsWithZero", 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0xFF, 0x03}},
+        PackCase{"OneBitSingleSample", 1, {1}, {0x01}},
+        // Values are ORed in unmasked: a value too wide for its field spills
+        // into the next one.
+        PackCase{"FourBitsUnmaskedValueSpills", 4, {0x13, 0x02}, {0x33}},
+        PackCase{"OneBitUnmaskedValueSpills", 1, {2, 0, 0, 0, 0, 0, 0, 0}, {0x02}},
+        // Any width other than 1, 2 and 4 packs one value per byte.
+        PackCase{"OtherWidthPacksAsEight", 3, {0x13, 0xFE}, {0x13, 0xFE}}),
+    [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
+
+TEST(SampleValueTable, SignFlipIsFoldedIn) {
+  ValueMapTable map{};
+  map[0] = 11;
+  map[128] = 22;
+  map[0x7F] = 33;
+  // An Impulse Tracker sample byte 128 is a signed zero: it reads map[0].
+  const SampleValueTable flipped = MakeSampleValueTable(map, 128);
+  EXPECT_EQ(flipped[128], 11);
+  EXPECT_EQ(flipped[0], 22);
+  EXPECT_EQ(flipped[0xFF], 33);
+  const SampleValueTable plain = MakeSampleValueTable(map, 0);
+  EXPECT_EQ(plain[128], 22);
+  EXPECT_EQ(plain[0], 11);
+}
+
+struct MarkerCase {
+  const char* name;
+  std::vector<uint8_t> packed;
+  std::optional<uint8_t> marker;
+};
+
+std::vector<uint8_t> AllValuesFrom(int first) {
+  std::vector<uint8_t> values(static_cast<std::size_t>(256 - first));
+  std::iota(values.begin(), values.end(), static_cast<uint8_t>(first));
+  return values;
+}
+
+std::vector<uint8_t> AllValuesBut(uint8_t missing) {
+  std::vector<uint8_t> values = AllValuesFrom(0);
+  values.erase(values.begin() + missing);
+  return values;
+}
+
+class EndMarkerTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(EndMarkerTest, HighestFreeValueFrom255DownTo1) {
+  EXPECT_EQ(FreeEndMarker(GetParam().packed), GetParam().marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, EndMarkerTest,
+    ::testing::Values(MarkerCase{"NoData", {}, 255},
+                      MarkerCase{"255Absent", {0, 1, 254}, 255},
+                      MarkerCase{"255Present", {255, 0}, 254},
+                      MarkerCase{"OnlyOneFree", AllValuesBut(7), 7},
+                      MarkerCase{"OnlyZeroFreeIsNoMarker", AllValuesFrom(1), std::nullopt},
+                      MarkerCase{"EveryValue", AllValuesFrom(0), std::nullopt}),
+    [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "support/ConvertHarness.h"
+
+#include "main/converter/ConvertCommand.h"
+#include "main/core/LogSink.h"
+
+namespace testsupport {
+
+brasslark::ConversionState CurrentConversionState(const brasslark::TConversion& conversion,
+                                                  const brasslark::ValueMapTable& valueMap) {
+  brasslark::ConversionState state;
+  state.Conversions.push_back(conversion);
+  state.ConversionIndex = 1;
+  state.ValueMap = valueMap;
+  return state;
+}
+
+brasslark::ValueMapTable TopNibbleValueMap() {
+  brasslark::ValueMapTable map{};
+  for (int sample = 0; sample < 256; ++sample) map[sample] = static_cast<uint8_t>(sample >> 4);
+  return map;
+}
+
+brasslark::ValueMapTable IdentityValueMap() {
+  brasslark::ValueMapTable map{};
+  for (int sample = 0; sample < 256; ++sample) map[sample] = static_cast<uint8_t>(sample);
+  return map;
+}
+
+std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+                                    const brasslark::ConversionState& conversions,
+                                    std::vector<std::string>& lines) {
+  // Lines reach the caller's vector as they are logged, so that they survive
+  // an exception.
+  class Sink : public brasslark::LogSink {
+   public:
+    explicit Sink(std::vector<std::string>& lines) : lines_(lines) {}
+    void Log(const std::string& line) override { lines_.push_back(line); }
+    void ShowMessage(const std::string& text) override { lines_.push_back("[message] " + text); }
+
+   private:
+    std::vector<std::string>& lines_;
+  } sink(lines);
+  brasslark::RunConvertCommand(options, conversions, sink);
+  return lines;
+}
+
+std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+                                    const brasslark::ConversionState& conversions) {
+  std::vector<std::string> lines;
+  return RunConvert(options, conversions, lines);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,36 @@
+#pragma once
+
+// Runs Convert presses in tests: a conversion state made current without a
+// definitions file, and a run that collects every log line.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "main/conversions/ConversionState.h"
+#include "main/converter/ConvertOptions.h"
+
+namespace testsupport {
+
+// A state whose current conversion is conversion, with valueMap as the value
+// map, as if the conversion had been selected.
+brasslark::ConversionState CurrentConversionState(const brasslark::TConversion& conversion,
+                                                  const brasslark::ValueMapTable& valueMap);
+
+// Value map that keeps the top four bits of a sample byte: 16 values, so the
+// packed data of 8-bit output never holds 255.
+brasslark::ValueMapTable TopNibbleValueMap();
+
+// Value map that keeps every sample byte as it is.
+brasslark::ValueMapTable IdentityValueMap();
+
+// The log lines of one Convert press. A FileError ending the command
+// propagates; the lines logged before it are in lines.
+std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+                                    const brasslark::ConversionState& conversions,
+                                    std::vector<std::string>& lines);
+std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+                                    const brasslark::ConversionState& conversions);
+
+}  // namespace testsupport
