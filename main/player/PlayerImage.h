@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/conversions/Conversion.h"
@@ -10,16 +13,61 @@ namespace brasslark {
 
 // What the Plus/4 player program is built from, for one converted file.
 struct PlayerSettings {
-  int BitsPerSample = 8;          // 1, 2, 4 or 8
-  const TConversion* Conversion;  // the current conversion: ValueCount, PlayerTable
+  int BitsPerSample = 8;                    // 1, 2, 4 or 8
+  const TConversion* Conversion = nullptr;  // ValueCount, PlayerTable; null reads as an empty one
   uint8_t EofByte = 255;
   uint8_t SpeedByte = 0x80;
-  int FlashColor = 5;             // 0..15
+  int FlashColor = 5;                       // 0..15
+};
+
+// The program loads at $1001, so file offset i (from 2, behind the load
+// address) lies at $0FFF + i on the machine.
+inline constexpr uint16_t LoadAddress = 0x1001;
+// The byte the loop compares every data byte with.
+inline constexpr uint16_t EndMarkerAddress = 0x100D;
+// Where SYS 4110 enters the machine code.
+inline constexpr uint16_t EntryAddress = 0x100E;
+
+// Where the loop finds its tables and data. The colour table and the data
+// follow the volume table on the assumption that the player table holds one
+// byte per value; all sums wrap at 64 KiB like the 6502's addresses.
+struct PlayerLayout {
+  uint16_t VolumeTable;  // the first address after the width's code
+  uint16_t ColorTable;   // VolumeTable + ValueCount
+  uint16_t Data;         // VolumeTable + 2 * ValueCount
+};
+PlayerLayout PlayerLayoutFor(int bitsPerSample, int32_t valueCount);
+
+// Appends 6502 code and tables to a program image. The image grows as
+// needed, so no conversion's tables can overflow it.
+class PlayerEmitter {
+ public:
+  void Emit(uint8_t value);
+  void Emit(std::initializer_list<uint8_t> values);
+  // An address operand: low byte first, as the 6502 reads it.
+  void EmitAddress(uint16_t address);
+  // A comma-separated list of number text, one byte (the low 8 bits) per item:
+  // "1,2" and "1,2," give 01 02, "1,,2" gives 01 00 02, "" gives 00. An item
+  // that is no number gives 0. Returns the number of bytes appended.
+  int EmitList(std::string_view text);
+  // The operand of a relative branch whose next instruction lies behind it,
+  // landing on target.
+  void EmitBranch(uint16_t target);
+
+  // The machine address the next byte will have.
+  uint16_t Address() const;
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
+
+ private:
+  std::vector<uint8_t> bytes_;
 };
 
 // The program image: load address, BASIC start line, end marker, the player
 // for the width, the volume and colour tables. Written ahead of the data.
-// Logs a "Warning: " line when the conversion's tables cannot play right.
+// Logs a "Warning: " line when the player table does not hold one byte per
+// value, since the loop then reads its colours and data from the wrong place.
+// Throws std::invalid_argument for a width other than 1, 2, 4 or 8.
 std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& sink);
 
 }  // namespace brasslark

@@ -1,17 +1,184 @@
 #include "main/player/ReplaySpeed.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "main/player/LoopTiming.h"
+#include "main/player/PlayerImage.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
 
-// Placeholders until the replay-speed rules are built.
-int32_t SpeedForRate(int32_t) { return 0; }
-uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t, LogSink&) {
-  return static_cast<uint8_t>(stringz::NumberOf(options.SpeedText));
+namespace {
+
+// TimerClock in tenths of a hertz, so that rates and speeds divide exactly.
+constexpr int64_t TimerClockTenths = 8867235;
+
+bool IsPlayerWidth(int bitsPerSample) {
+  return bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 || bitsPerSample == 8;
 }
-std::string SpeedHexText(int) { return "$80"; }
-std::string ReplayFrequencyText(int) { return "44100"; }
-std::string ColorName(int) { return {}; }
-std::string ColorCaption(int) { return "lblColor"; }
+
+// The CPU cycles of every value slot of the width's player, slowest paths,
+// measured once from a player whose tables use every value the width holds.
+std::vector<int> MeasureSlots(int bitsPerSample) {
+  TConversion fullRange;
+  fullRange.ValueCount = 1 << bitsPerSample;
+  for (int value = 0; value < fullRange.ValueCount; ++value) fullRange.PlayerTable += "0,";
+  PlayerSettings settings;
+  settings.BitsPerSample = bitsPerSample;
+  settings.Conversion = &fullRange;
+  CollectingLogSink unused;
+  return SlotCycles(BuildPlayerImage(settings, unused), fullRange.ValueCount - 1);
+}
+
+const std::vector<int>& SlotCyclesOfWidth(int bitsPerSample) {
+  if (!IsPlayerWidth(bitsPerSample)) {
+    throw std::invalid_argument("no player for " + std::to_string(bitsPerSample) +
+                                " bits per value");
+  }
+  static const std::array<std::vector<int>, 4> measured = {
+      MeasureSlots(1), MeasureSlots(2), MeasureSlots(4), MeasureSlots(8)};
+  return measured[std::countr_zero(static_cast<unsigned>(bitsPerSample))];
+}
+
+int32_t TimerClocksOf(uint8_t speedByte) { return speedByte == 0 ? ClocksOfSpeedZero : speedByte; }
+
+uint8_t LowByte(int32_t number) { return static_cast<uint8_t>(number & 0xFF); }
+
+std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
+
+bool PlaysAsAsked(int32_t speed, int bitsPerSample) {
+  return speed >= MinimumSpeed(bitsPerSample) && speed <= 0xFF;
+}
+
+// What the player does with the byte, for a warning.
+std::string PlayedText(uint8_t speedByte, int bitsPerSample) {
+  const std::string gets = "the player gets speed " + SpeedHexText(speedByte);
+  const std::string rate = HertzText(PlayedRate(speedByte, bitsPerSample));
+  if (speedByte == 0) {
+    return gets + ", which the timer counts as " + stringz::ThousandsStr(ClocksOfSpeedZero) +
+           " clocks, and plays at " + rate;
+  }
+  const int minimum = MinimumSpeed(bitsPerSample);
+  if (speedByte < minimum) {
+    return gets + ", faster than the " + std::to_string(bitsPerSample) +
+           "-bit player's loop can always go (speed " + std::to_string(minimum) +
+           " and up): some values come late, and it plays at about " + rate;
+  }
+  return gets + " and plays at " + rate;
+}
+
+uint8_t SpeedTextByte(const ConvertOptions& options, LogSink& sink) {
+  const int32_t speed = stringz::NumberOf(options.SpeedText);
+  const uint8_t speedByte = LowByte(speed);
+  if (PlaysAsAsked(speed, options.BitsPerSample)) return speedByte;
+  std::string asked;
+  if (speed == 0) {
+    asked = "the speed text \"" + options.SpeedText + "\" gives speed 0";
+  } else if (speed < 0 || speed > 0xFF) {
+    asked = "speed " + std::to_string(speed) + " does not fit in the timer's byte";
+  } else {
+    asked = "speed " + std::to_string(speed) + " asks for " + HertzText(RateForSpeed(speed));
+  }
+  sink.Log("Warning: " + asked + "; " + PlayedText(speedByte, options.BitsPerSample) + ".");
+  return speedByte;
+}
+
+}  // namespace
+
+int64_t NearestHalfEven(int64_t numerator, int64_t denominator) {
+  const int64_t quotient = numerator / denominator;
+  const int64_t twiceRemainder = 2 * (numerator % denominator);
+  if (twiceRemainder > denominator || (twiceRemainder == denominator && quotient % 2 != 0)) {
+    return quotient + 1;
+  }
+  return quotient;
+}
+
+int32_t SpeedForRate(int32_t rate) {
+  if (rate <= 0) return 0;
+  return static_cast<int32_t>(NearestHalfEven(TimerClockTenths, 10 * static_cast<int64_t>(rate)));
+}
+
+int32_t RateForSpeed(int32_t speed) {
+  if (speed <= 0) return 0;
+  return static_cast<int32_t>(NearestHalfEven(TimerClockTenths, 10 * static_cast<int64_t>(speed)));
+}
+
+int MinimumSpeed(int bitsPerSample) {
+  const std::vector<int>& cycles = SlotCyclesOfWidth(bitsPerSample);
+  const int slowest = *std::max_element(cycles.begin(), cycles.end());
+  return (slowest + CpuCyclesPerTimerClock - 1) / CpuCyclesPerTimerClock;
+}
+
+int32_t PlayedRate(uint8_t speedByte, int bitsPerSample) {
+  // The timer runs down every period and sets its flag; a slot that waits
+  // clears it as soon as it is set, a slot that comes late finds it set and
+  // goes on at once. Following the loop through many data bytes gives its
+  // pace in the long run.
+  const std::vector<int>& cycles = SlotCyclesOfWidth(bitsPerSample);
+  const int64_t period = int64_t{CpuCyclesPerTimerClock} * TimerClocksOf(speedByte);
+  const int slots = static_cast<int>(cycles.size());
+  const int settling = 16 * slots;
+  const int measured = 256 * slots;
+  int64_t clear = 0;
+  int64_t measureFrom = 0;
+  for (int value = 0; value < settling + measured; ++value) {
+    if (value == settling) measureFrom = clear;
+    const int64_t ready = clear + cycles[value % slots];
+    const int64_t nextRunDown = (clear / period + 1) * period;
+    clear = std::max(ready, nextRunDown);
+  }
+  return static_cast<int32_t>(NearestHalfEven(TimerClockTenths * CpuCyclesPerTimerClock * measured,
+                                              10 * (clear - measureFrom)));
+}
+
+uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink& sink) {
+  if (options.Speed == SpeedSource::SampleRate) {
+    if (waveRate > 0) {
+      const int32_t speed = SpeedForRate(waveRate);
+      const uint8_t speedByte = LowByte(speed);
+      if (!PlaysAsAsked(speed, options.BitsPerSample)) {
+        const std::string wraps = speed > 0xFF ? ", which does not fit in the timer's byte" : "";
+        sink.Log("Warning: a rate of " + HertzText(waveRate) + " needs speed " +
+                 std::to_string(speed) + wraps + "; " +
+                 PlayedText(speedByte, options.BitsPerSample) + ".");
+      }
+      return speedByte;
+    }
+    // Raw and tracker samples carry no rate, and a WAVE header may say 0: the
+    // speed box stands in.
+    const uint8_t speedByte = LowByte(stringz::NumberOf(options.SpeedText));
+    sink.Log("Warning: the sample has no usable rate; using speed " + SpeedHexText(speedByte) +
+             " (" + HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") from the speed box.");
+  }
+  return SpeedTextByte(options, sink);
+}
+
+std::string SpeedHexText(int position) {
+  if (position < 0) return {};
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "$%02X", static_cast<unsigned>(position));
+  return digits;
+}
+
+std::string ReplayFrequencyText(int position) {
+  if (position <= 0) return {};
+  return std::to_string(RateForSpeed(position));
+}
+
+std::string ColorName(int position) {
+  static const std::array<const char*, 16> names = {
+      "Black", "White",  "Red",          "Cyan", "Purple",     "Green",      "Blue",      "Yellow",
+      "Orange", "Brown", "Yellow-Green", "Pink", "Blue-Green", "Light Blue", "Dark Blue", "Light Green"};
+  if (position < 0 || position > 15) return {};
+  return names[position];
+}
+
+std::string ColorCaption(int position) { return "(" + ColorName(position) + ")"; }
 
 }  // namespace brasslark

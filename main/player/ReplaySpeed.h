@@ -10,17 +10,44 @@ namespace brasslark {
 
 // The TED timer clock the speed byte counts in, in Hz.
 inline constexpr double TimerClock = 886723.5;
+// With the display off the CPU runs at about two cycles per timer clock.
+inline constexpr int CpuCyclesPerTimerClock = 2;
+// A speed byte of 0 reloads the timer with 0, which then counts a full
+// 65,536 clocks before it runs down again.
+inline constexpr int32_t ClocksOfSpeedZero = 65536;
+
+// The integer nearest to numerator / denominator, a tie going to the even
+// one. Both must be positive.
+int64_t NearestHalfEven(int64_t numerator, int64_t denominator);
 
 // The speed for a sample rate: the integer nearest to TimerClock / rate, a tie
-// going to the even one.
+// going to the even one; 0 for a rate of 0 or less, which no speed plays.
 int32_t SpeedForRate(int32_t rate);
 
+// The rate in Hz at which a speed plays: TimerClock / speed, rounded as
+// SpeedForRate rounds; 0 for a speed of 0 or less.
+int32_t RateForSpeed(int32_t speed);
+
+// The smallest speed at which the player for the width writes every value on
+// time, measured from its code: half the CPU cycles of its slowest value,
+// rounded up.
+int MinimumSpeed(int bitsPerSample);
+
+// The rate in Hz that the player for the width plays with a speed byte in the
+// long run: the timer's rate when the loop keeps up, else slower. A value that
+// comes late finds the timer flag already set, so the next one starts at once;
+// the figure is a lower bound, as every value is taken at its slowest path.
+int32_t PlayedRate(uint8_t speedByte, int bitsPerSample);
+
 // The speed byte written into the player for one file: from the speed text, or
-// with SpeedSource::SampleRate from waveRate. May log "Warning: " lines.
+// with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
+// sample has no usable rate (the speed text is used instead), and one when the
+// speed does not fit the byte or plays at another rate than asked.
 uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink& sink);
 
 // The speed displays beside the speed box, for a spin position: "$80" and
-// "6928" for 128.
+// "6928" for 128. A negative position has no hexadecimal text, and a position
+// of 0 or less no frequency: both give the empty text.
 std::string SpeedHexText(int position);
 std::string ReplayFrequencyText(int position);
 
