@@ -35,16 +35,6 @@ std::vector<int> MeasureSlots(int bitsPerSample) {
   return SlotCycles(BuildPlayerImage(settings, unused), fullRange.ValueCount - 1);
 }
 
-const std::vector<int>& SlotCyclesOfWidth(int bitsPerSample) {
-  if (!IsPlayerWidth(bitsPerSample)) {
-    throw std::invalid_argument("no player for " + std::to_string(bitsPerSample) +
-                                " bits per value");
-  }
-  static const std::array<std::vector<int>, 4> measured = {
-      MeasureSlots(1), MeasureSlots(2), MeasureSlots(4), MeasureSlots(8)};
-  return measured[std::countr_zero(static_cast<unsigned>(bitsPerSample))];
-}
-
 int32_t TimerClocksOf(uint8_t speedByte) { return speedByte == 0 ? ClocksOfSpeedZero : speedByte; }
 
 uint8_t LowByte(int32_t number) { return static_cast<uint8_t>(number & 0xFF); }
@@ -99,6 +89,16 @@ int64_t NearestHalfEven(int64_t numerator, int64_t denominator) {
   return quotient;
 }
 
+const std::vector<int>& PlayerSlotCycles(int bitsPerSample) {
+  if (!IsPlayerWidth(bitsPerSample)) {
+    throw std::invalid_argument("no player for " + std::to_string(bitsPerSample) +
+                                " bits per value");
+  }
+  static const std::array<std::vector<int>, 4> measured = {
+      MeasureSlots(1), MeasureSlots(2), MeasureSlots(4), MeasureSlots(8)};
+  return measured[std::countr_zero(static_cast<unsigned>(bitsPerSample))];
+}
+
 int32_t SpeedForRate(int32_t rate) {
   if (rate <= 0) return 0;
   return static_cast<int32_t>(NearestHalfEven(TimerClockTenths, 10 * static_cast<int64_t>(rate)));
@@ -110,7 +110,7 @@ int32_t RateForSpeed(int32_t speed) {
 }
 
 int MinimumSpeed(int bitsPerSample) {
-  const std::vector<int>& cycles = SlotCyclesOfWidth(bitsPerSample);
+  const std::vector<int>& cycles = PlayerSlotCycles(bitsPerSample);
   const int slowest = *std::max_element(cycles.begin(), cycles.end());
   return (slowest + CpuCyclesPerTimerClock - 1) / CpuCyclesPerTimerClock;
 }
@@ -120,7 +120,7 @@ int32_t PlayedRate(uint8_t speedByte, int bitsPerSample) {
   // clears it as soon as it is set, a slot that comes late finds it set and
   // goes on at once. Following the loop through many data bytes gives its
   // pace in the long run.
-  const std::vector<int>& cycles = SlotCyclesOfWidth(bitsPerSample);
+  const std::vector<int>& cycles = PlayerSlotCycles(bitsPerSample);
   const int64_t period = int64_t{CpuCyclesPerTimerClock} * TimerClocksOf(speedByte);
   const int slots = static_cast<int>(cycles.size());
   const int settling = 16 * slots;

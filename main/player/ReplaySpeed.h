@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
@@ -27,6 +28,11 @@ int32_t SpeedForRate(int32_t rate);
 // The rate in Hz at which a speed plays: TimerClock / speed, rounded as
 // SpeedForRate rounds; 0 for a speed of 0 or less.
 int32_t RateForSpeed(int32_t speed);
+
+// The CPU cycles of each value slot of the width's player, slowest paths
+// (SlotCycles), measured from a player whose tables use every value the
+// width holds.
+const std::vector<int>& PlayerSlotCycles(int bitsPerSample);
 
 // The smallest speed at which the player for the width writes every value on
 // time, measured from its code: half the CPU cycles of its slowest value,

@@ -28,17 +28,8 @@ void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.bits << " bits"; 
 class LoopTiming : public testing::TestWithParam<TimingCase> {};
 
 TEST_P(LoopTiming, CountsEverySlotsSlowestPathFromTheCode) {
-  const int bits = GetParam().bits;
-  TConversion fullRange;
-  fullRange.ValueCount = 1 << bits;
-  for (int value = 0; value < fullRange.ValueCount; ++value) fullRange.PlayerTable += "$98,";
-  PlayerSettings settings;
-  settings.BitsPerSample = bits;
-  settings.Conversion = &fullRange;
-  CollectingLogSink sink;
-  EXPECT_EQ(SlotCycles(BuildPlayerImage(settings, sink), fullRange.ValueCount - 1),
-            GetParam().cycles);
-  EXPECT_EQ(MinimumSpeed(bits), GetParam().minimumSpeed);
+  EXPECT_EQ(PlayerSlotCycles(GetParam().bits), GetParam().cycles);
+  EXPECT_EQ(MinimumSpeed(GetParam().bits), GetParam().minimumSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
