@@ -1,6 +1,5 @@
 #include "main/player/PlayerImage.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "stringz/Stringz.h"
@@ -130,8 +129,12 @@ std::string TableMismatchWarning(const TConversion& conversion, int tableBytes) 
 
 }  // namespace
 
+int PlayerWidth(int bitsPerSample) {
+  return bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 ? bitsPerSample : 8;
+}
+
 PlayerLayout PlayerLayoutFor(int bitsPerSample, int32_t valueCount) {
-  const uint16_t volume = VolumeTableAddress(bitsPerSample);
+  const uint16_t volume = VolumeTableAddress(PlayerWidth(bitsPerSample));
   const auto color = static_cast<uint16_t>(volume + valueCount);
   const auto data = static_cast<uint16_t>(color + valueCount);
   return {volume, color, data};
@@ -175,10 +178,7 @@ uint16_t PlayerEmitter::Address() const {
 std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& sink) {
   static const TConversion NoConversion;
   const TConversion& conversion = settings.Conversion ? *settings.Conversion : NoConversion;
-  const int bits = settings.BitsPerSample;
-  if (bits != 1 && bits != 2 && bits != 4 && bits != 8) {
-    throw std::invalid_argument("no player for " + std::to_string(bits) + " bits per value");
-  }
+  const int bits = PlayerWidth(settings.BitsPerSample);
   const PlayerLayout layout = PlayerLayoutFor(bits, conversion.ValueCount);
 
   PlayerEmitter image;

@@ -28,6 +28,10 @@ inline constexpr uint16_t EndMarkerAddress = 0x100D;
 // Where SYS 4110 enters the machine code.
 inline constexpr uint16_t EntryAddress = 0x100E;
 
+// The width whose player plays data packed at bitsPerSample: data packed at
+// any width other than 1, 2 or 4 holds one value per byte, as at 8.
+int PlayerWidth(int bitsPerSample);
+
 // Where the loop finds its tables and data. The colour table and the data
 // follow the volume table on the assumption that the player table holds one
 // byte per value; all sums wrap at 64 KiB like the 6502's addresses.
@@ -67,7 +71,6 @@ class PlayerEmitter {
 // for the width, the volume and colour tables. Written ahead of the data.
 // Logs a "Warning: " line when the player table does not hold one byte per
 // value, since the loop then reads its colours and data from the wrong place.
-// Throws std::invalid_argument for a width other than 1, 2, 4 or 8.
 std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& sink);
 
 }  // namespace brasslark

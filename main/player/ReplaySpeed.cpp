@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 #include "main/player/LoopTiming.h"
@@ -17,10 +16,6 @@ namespace {
 
 // TimerClock in tenths of a hertz, so that rates and speeds divide exactly.
 constexpr int64_t TimerClockTenths = 8867235;
-
-bool IsPlayerWidth(int bitsPerSample) {
-  return bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 || bitsPerSample == 8;
-}
 
 // The CPU cycles of every value slot of the width's player, slowest paths,
 // measured once from a player whose tables use every value the width holds.
@@ -55,7 +50,7 @@ std::string PlayedText(uint8_t speedByte, int bitsPerSample) {
   }
   const int minimum = MinimumSpeed(bitsPerSample);
   if (speedByte < minimum) {
-    return gets + ", faster than the " + std::to_string(bitsPerSample) +
+    return gets + ", faster than the " + std::to_string(PlayerWidth(bitsPerSample)) +
            "-bit player's loop can always go (speed " + std::to_string(minimum) +
            " and up): some values come late, and it plays at about " + rate;
   }
@@ -90,13 +85,9 @@ int64_t NearestHalfEven(int64_t numerator, int64_t denominator) {
 }
 
 const std::vector<int>& PlayerSlotCycles(int bitsPerSample) {
-  if (!IsPlayerWidth(bitsPerSample)) {
-    throw std::invalid_argument("no player for " + std::to_string(bitsPerSample) +
-                                " bits per value");
-  }
   static const std::array<std::vector<int>, 4> measured = {
       MeasureSlots(1), MeasureSlots(2), MeasureSlots(4), MeasureSlots(8)};
-  return measured[std::countr_zero(static_cast<unsigned>(bitsPerSample))];
+  return measured[std::countr_zero(static_cast<unsigned>(PlayerWidth(bitsPerSample)))];
 }
 
 int32_t SpeedForRate(int32_t rate) {

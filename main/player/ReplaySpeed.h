@@ -48,7 +48,8 @@ int32_t PlayedRate(uint8_t speedByte, int bitsPerSample);
 // The speed byte written into the player for one file: from the speed text, or
 // with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
 // sample has no usable rate (the speed text is used instead), and one when the
-// speed does not fit the byte or plays at another rate than asked.
+// speed does not fit the byte, is 0, or is faster than the width's player can
+// always keep up with, saying what will really play.
 uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink& sink);
 
 // The speed displays beside the speed box, for a spin position: "$80" and

@@ -183,10 +183,11 @@ TEST(PlayerImage, ColourEntriesClimbThroughSevenLevels) {
   EXPECT_EQ(colours, (Bytes{0x02, 0x02, 0x12, 0x22, 0x32, 0x32, 0x42, 0x52, 0x62}));
 }
 
-TEST(PlayerImage, RefusesAWidthWithoutPlayer) {
+TEST(PlayerImage, AnyOtherWidthGetsTheEightBitPlayer) {
+  // Data packed at such a width holds one value per byte.
   const TConversion conversion = MakeConversion("x", 2, "1,2");
   CollectingLogSink sink;
-  EXPECT_THROW(Build(3, conversion, 0xFF, 0x80, 5, sink), std::invalid_argument);
+  EXPECT_EQ(Build(3, conversion, 0xFF, 0x80, 5, sink), Build(8, conversion, 0xFF, 0x80, 5, sink));
 }
 
 }  // namespace
