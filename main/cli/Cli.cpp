@@ -1,10 +1,290 @@
 #include "main/cli/Cli.h"
 
-namespace brasslark {
+#include <algorithm>
+#include <exception>
+#include <utility>
 
-int RunCli(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-  err << "brasslark-cli: not built yet\n";
-  return 2;
+#include <CLI/CLI.hpp>
+
+#include "main/conversions/ConversionState.h"
+#include "main/conversions/ConversionsFile.h"
+#include "main/converter/ConvertCommand.h"
+#include "main/converter/ConvertOptions.h"
+#include "main/core/FileError.h"
+#include "main/core/LogSink.h"
+
+namespace brasslark {
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+// Log lines go to stdout as they come, so a long batch shows its progress and
+// never piles up in memory; message-box texts go to stderr and the run goes
+// on. Flushing stdout before a message keeps the two in order when both
+// streams end up in the same place.
+class StreamLogSink : public LogSink {
+ public:
+  StreamLogSink(std::ostream& out, std::ostream& err, bool quiet)
+      : out_(out), err_(err), quiet_(quiet) {}
+
+  void Log(const std::string& line) override {
+    if (quiet_) return;
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_.put('\n');
+  }
+
+  void ShowMessage(const std::string& text) override {
+    out_.flush();
+    err_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    err_.put('\n');
+  }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  bool quiet_;
+};
+
+// Keeps log lines and messages in the order they came, to be passed on only
+// once the command line has been found usable.
+class RecordingLogSink : public LogSink {
+ public:
+  void Log(const std::string& line) override { entries_.push_back({false, line}); }
+  void ShowMessage(const std::string& text) override { entries_.push_back({true, text}); }
+
+  void ReplayTo(LogSink& sink) const {
+    for (const auto& [isMessage, text] : entries_) {
+      if (isMessage) {
+        sink.ShowMessage(text);
+      } else {
+        sink.Log(text);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<bool, std::string>> entries_;
+};
+
+// For --list the listing owns stdout; what the loader reports about the file
+// goes to stderr.
+class ErrorStreamLogSink : public LogSink {
+ public:
+  explicit ErrorStreamLogSink(std::ostream& err) : err_(err) {}
+  void Log(const std::string& line) override { err_ << line << '\n'; }
+  void ShowMessage(const std::string& text) override { err_ << text << '\n'; }
+
+ private:
+  std::ostream& err_;
+};
+
+struct CliArguments {
+  std::string IniPath;
+  bool List = false;
+  int Conversion = 1;
+  int Bits = 0;  // 0: the narrowest width the conversion allows
+  std::string Kind = "prg";
+  std::string Dest;
+  bool OneFile = false;
+  std::string SpeedText = "$80";
+  bool KeepRate = false;
+  int Color = 5;
+  bool Quiet = false;
+  std::string Input;
+  bool HasInput = false;
+  bool HasDest = false;
+};
+
+const char* const Description =
+    "Turns 8-bit sound samples (raw, RIFF WAVE, Impulse Tracker and Scream Tracker\n"
+    "samples) into data for the Commodore Plus/4 TED chip: a runnable program with\n"
+    "its own player (prg), the packed data alone (data), or assembler source (asm).\n"
+    "Every step is reported on stdout, line for line as the window's log shows it.\n";
+
+const char* const Footer =
+    "INPUT is one file, or a pattern holding \"*\" or \"?\" (quote it so the shell\n"
+    "leaves it alone). The --dest text is used as a prefix: end a folder with \"/\".\n"
+    "\n"
+    "Exit status: 0 done (also when a file was too small or refused), 1 an error\n"
+    "ended the command, 2 bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  brasslark-cli --list\n"
+    "  brasslark-cli -c 2 -d out/ 'samples/*.wav'      a program per sample in out/\n"
+    "  brasslark-cli -k asm -b 8 -1 -d kit.asm 'kit/*.raw'   one source file for a kit\n";
+
+void DefineOptions(CLI::App& app, CliArguments& arguments) {
+  app.description(Description);
+  app.footer(Footer);
+  app.set_help_flag("-h,--help", "Print this help and exit");
+
+  // The allowed values are named in each option's own words, so the
+  // validators stay silent in the help.
+  CLI::Validator widths = CLI::IsMember({1, 2, 4, 8});
+  widths.description("");
+  CLI::Validator kinds = CLI::IsMember({"prg", "data", "asm"});
+  kinds.description("");
+  CLI::Validator colours = CLI::Range(0, 15);
+  colours.description("");
+
+  app.add_option("--ini", arguments.IniPath,
+                 "Definitions file\n(default: convert.ini beside the executable)")
+      ->type_name("PATH");
+  app.add_flag("--list", arguments.List,
+               "Print the conversions, one \"N<TAB>name\" line\neach, and exit");
+  app.add_option("-c,--conversion", arguments.Conversion, "1-based conversion number (default 1)")
+      ->type_name("N");
+  app.add_option("-b,--bits", arguments.Bits,
+                 "Storage width (default: the narrowest width\nthat holds the conversion's values)")
+      ->type_name("1|2|4|8")
+      ->check(widths);
+  app.add_option("-k,--kind", arguments.Kind,
+                 "Output kind: program with player, packed\ndata, or assembler source (default prg)")
+      ->type_name("prg|data|asm")
+      ->check(kinds);
+  app.add_option("-d,--dest", arguments.Dest,
+                 "Destination, as the window's destination box\n"
+                 "holds it: a folder prefix ending in \"/\", or\n"
+                 "with --one-file the common file's path")
+      ->type_name("TEXT");
+  app.add_flag("-1,--one-file", arguments.OneFile,
+               "Append every input's complete output to the\none file named by --dest");
+  app.add_option("-s,--speed", arguments.SpeedText,
+                 "Replay speed as number text, such as 128 or\n$80 (default \"$80\")")
+      ->type_name("TEXT");
+  app.add_flag("-r,--keep-rate", arguments.KeepRate,
+               "Replay speed from the WAVE file's rate\ninstead of --speed");
+  app.add_option("--color", arguments.Color, "Border flash colour 0..15 (default 5)")
+      ->type_name("N")
+      ->check(colours);
+  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
+  app.add_option("INPUT", arguments.Input, "One file, or a pattern holding \"*\" or \"?\"");
+}
+
+// Text and exit code for bad usage, in the parser's own format, so every usage
+// message reads alike.
+int UsageError(const CLI::App& app, const CLI::Error& error, std::ostream& out,
+               std::ostream& err) {
+  const int code = app.exit(error, out, err);
+  return code == 0 ? ExitDone : ExitUsage;
+}
+
+int ListConversions(const std::string& iniPath, std::ostream& out, std::ostream& err) {
+  ErrorStreamLogSink fileReport(err);
+  const std::vector<TConversion> conversions = LoadConversions(iniPath, fileReport);
+  for (std::size_t i = 0; i < conversions.size(); ++i) {
+    out << (i + 1) << '\t' << conversions[i].Name << '\n';
+  }
+  return ExitDone;
+}
+
+bool WidthAllowed(const WidthButtons& buttons, int bits) {
+  switch (bits) {
+    case 1:
+      return buttons.Bits1Enabled;
+    case 2:
+      return buttons.Bits2Enabled;
+    case 4:
+      return buttons.Bits4Enabled;
+    default:
+      return true;
+  }
+}
+
+// The parser has already refused any other name.
+OutputKind KindNamed(const std::string& name) {
+  if (name == "data") return OutputKind::Data;
+  if (name == "asm") return OutputKind::Source;
+  return OutputKind::Program;
+}
+
+ConvertOptions OptionsFor(const CliArguments& arguments, int bits) {
+  ConvertOptions options;
+  options.InputText = arguments.Input;
+  options.DestText = arguments.Dest;
+  options.Kind = KindNamed(arguments.Kind);
+  options.OneFile = arguments.OneFile;
+  options.BitsPerSample = bits;
+  options.Speed = arguments.KeepRate ? SpeedSource::SampleRate : SpeedSource::SpeedText;
+  options.SpeedText = arguments.SpeedText;
+  options.FlashColor = arguments.Color;
+  return options;
+}
+
+// Everything after the arguments were parsed. Throws CLI::ValidationError for
+// bad usage and FileError for a failing file operation.
+int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err) {
+  // The window's Convert button stays disabled until both boxes hold text.
+  if (!arguments.HasInput) throw CLI::ValidationError("INPUT is required");
+  if (arguments.Input.empty()) throw CLI::ValidationError("INPUT must not be empty");
+  if (!arguments.HasDest) throw CLI::ValidationError("--dest is required");
+  if (arguments.Dest.empty()) throw CLI::ValidationError("--dest must not be empty");
+
+  StreamLogSink sink(out, err, arguments.Quiet);
+  ConversionState state;
+  state.Conversions = LoadConversions(arguments.IniPath, sink);
+
+  if (arguments.Conversion < 1 || arguments.Conversion > state.ConversionCount()) {
+    if (state.ConversionCount() == 0) {
+      throw CLI::ValidationError("--conversion",
+                                 arguments.IniPath + " holds no conversions");
+    }
+    throw CLI::ValidationError(
+        "--conversion", "conversion " + std::to_string(arguments.Conversion) +
+                            " does not exist; choose 1 to " +
+                            std::to_string(state.ConversionCount()) + " (see --list)");
+  }
+
+  // Selecting reports through the sink; hold its lines back until the width
+  // is known to be allowed, so a refused command line prints no log.
+  RecordingLogSink selection;
+  const WidthButtons buttons = state.SelectConversion(arguments.Conversion, selection);
+  int bits = buttons.CheckedBits;
+  if (arguments.Bits != 0) {
+    if (!WidthAllowed(buttons, arguments.Bits)) {
+      throw CLI::ValidationError(
+          "--bits", "conversion " + std::to_string(arguments.Conversion) +
+                        " needs at least " + std::to_string(buttons.CheckedBits) +
+                        " bits per value, " + std::to_string(arguments.Bits) +
+                        " cannot hold its values");
+    }
+    bits = arguments.Bits;
+  }
+  selection.ReplayTo(sink);
+
+  RunConvertCommand(OptionsFor(arguments, bits), state, sink);
+  return ExitDone;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  CLI::App app("", "brasslark-cli");
+  CliArguments parsed;
+  parsed.IniPath = DefaultConversionsPath();
+  DefineOptions(app, parsed);
+
+  try {
+    // The parser takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
+    parsed.HasInput = app.count("INPUT") > 0;
+    parsed.HasDest = app.count("--dest") > 0;
+
+    if (parsed.List) return ListConversions(parsed.IniPath, out, err);
+    return Convert(parsed, out, err);
+  } catch (const CLI::Error& error) {
+    out.flush();
+    return UsageError(app, error, out, err);
+  } catch (const std::exception& error) {
+    // A failing file operation, or anything else that ends the command: the
+    // log keeps what was written, the reason goes to stderr.
+    out.flush();
+    err << error.what() << '\n';
+    return ExitFailed;
+  }
 }
 
 }  // namespace brasslark

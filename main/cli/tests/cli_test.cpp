@@ -1,0 +1,551 @@
+#include "main/cli/Cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include "main/conversions/ConversionState.h"
+#include "main/conversions/ConversionsFile.h"
+#include "main/converter/ConvertCommand.h"
+#include "main/converter/ConvertOptions.h"
+#include "main/core/LogSink.h"
+
+namespace brasslark {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int Code = -1;
+  std::string Out;
+  std::string Err;
+};
+
+CliRun Capture(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  CliRun run;
+  run.Code = RunCli(arguments, out, err);
+  run.Out = out.str();
+  run.Err = err.str();
+  return run;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << path;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string Le16(uint16_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string Le32(uint32_t value) {
+  return Le16(static_cast<uint16_t>(value & 0xFFFF)) + Le16(static_cast<uint16_t>(value >> 16));
+}
+
+// A canonical 44-byte RIFF WAVE file, 8-bit mono, around the given samples.
+std::string WaveFile(const std::string& samples, uint32_t rate, uint32_t dataLength) {
+  std::string wave;
+  wave += "RIFF";                                              // 0: chunk id
+  wave += Le32(36 + static_cast<uint32_t>(samples.size()));   // 4: RIFF size
+  wave += "WAVE";                                              // 8: form type
+  wave += "fmt ";                                              // 12: format chunk id
+  wave += Le32(16);                                            // 16: format chunk size
+  wave += Le16(1);                                             // 20: PCM
+  wave += Le16(1);                                             // 22: mono
+  wave += Le32(rate);                                          // 24: sample rate
+  wave += Le32(rate);                                          // 28: byte rate
+  wave += Le16(1);                                             // 32: block align
+  wave += Le16(8);                                             // 34: bits per sample
+  wave += "data";                                              // 36: data chunk id
+  wave += Le32(dataLength);                                    // 40: data length
+  return wave + samples;                                       // 44: samples
+}
+
+std::string WaveFile(const std::string& samples, uint32_t rate) {
+  return WaveFile(samples, rate, static_cast<uint32_t>(samples.size()));
+}
+
+// Samples that sweep through every byte value, so both halves of a two-level
+// map occur.
+std::string RampSamples(std::size_t count) {
+  std::string samples;
+  for (std::size_t i = 0; i < count; ++i) samples += static_cast<char>((i * 7) & 0xFF);
+  return samples;
+}
+
+// Four conversions: two, four and nine levels, and one with an unreadable run
+// between two good ones (three values; the middle one never occurs).
+const char* const TestIni =
+    "Two levels\r\n"
+    "128;128\r\n"
+    "$90,$98\r\n"
+    "\r\n"
+    "Four levels\r\n"
+    "64;64;64;64\r\n"
+    "$90,$92,$94,$96\r\n"
+    "\r\n"
+    "Nine levels\r\n"
+    "28;28;28;28;28;28;28;28;32\r\n"
+    "$90,$91,$92,$93,$94,$95,$96,$97,$98\r\n"
+    "\r\n"
+    "Broken middle\r\n"
+    "128;x;128\r\n"
+    "$90,$94,$98\r\n";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brasslark-cli-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ini_ = (dir_ / "convert.ini").string();
+    WriteBytes(ini_, TestIni);
+    dest_ = dir_ / "out";
+    fs::create_directory(dest_);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  // "{ini}", "{dir}" and "{dest}" in an argument stand for this test's paths.
+  std::vector<std::string> Expand(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> expanded;
+    for (std::string argument : arguments) {
+      for (const auto& [key, value] :
+           {std::pair<std::string, std::string>{"{ini}", ini_},
+            {"{dir}", dir_.string()},
+            {"{dest}", dest_.string() + "/"}}) {
+        for (std::size_t at = argument.find(key); at != std::string::npos;
+             at = argument.find(key)) {
+          argument.replace(at, key.size(), value);
+        }
+      }
+      expanded.push_back(argument);
+    }
+    return expanded;
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+  std::string ini_;
+  fs::path dest_;
+};
+
+// --- the conversion list ---------------------------------------------------
+
+struct ListCase {
+  const char* Name;
+  std::string Ini;
+  std::string Listing;
+};
+
+std::string ManyDefinitions(int count) {
+  std::string ini;
+  for (int i = 1; i <= count; ++i) {
+    ini += "Conversion " + std::to_string(i) + "\r\n128;128\r\n$90,$98\r\n\r\n";
+  }
+  return ini;
+}
+
+std::string ManyListing(int count) {
+  std::string listing;
+  for (int i = 1; i <= count; ++i) {
+    listing += std::to_string(i) + "\tConversion " + std::to_string(i) + "\n";
+  }
+  return listing;
+}
+
+void PrintTo(const ListCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class ListTest : public CliTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListTest, PrintsNumberTabNameLines) {
+  WriteBytes(ini_, GetParam().Ini);
+  const CliRun run = Capture({"--list", "--ini", ini_});
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out, GetParam().Listing);
+  EXPECT_EQ(run.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCaseFiles, ListTest,
+    ::testing::Values(
+        ListCase{"ThreeDefinitionsBetweenBlankLines",
+                 " \t\r\n\r\nAlpha\r\n128;128\r\n$90,$98\r\n\r\n\r\nBeta\r\n64;64;64;64\r\n"
+                 "1,2,3,4\r\n\r\n  Gamma indented \r\n256\r\n$90\r\n\t\r\n",
+                 "1\tAlpha\n2\tBeta\n3\t  Gamma indented \n"},
+        // The second definition ends after its name line and still counts.
+        ListCase{"CutShort", "One\r\n128;128\r\n$90,$98\r\nTwo\r\n", "1\tOne\n2\tTwo\n"},
+        // An empty line after a name is its ranges line; the line after the
+        // player-table line starts the next definition.
+        ListCase{"EmptyRangesLine", "One\r\n\r\nTable\r\nTwo\r\n1;255\r\n1,2\r\n",
+                 "1\tOne\n2\tTwo\n"},
+        // A lone LF does not end a line: the whole text is one name.
+        ListCase{"LoneLineFeeds", "A\n128;128\n$90,$98\n", "1\tA\n128;128\n$90,$98\n\n"},
+        ListCase{"LoneCarriageReturns", "One\r128;128\r$90,$98\rTwo\r1;255\r1,2\r",
+                 "1\tOne\n2\tTwo\n"},
+        ListCase{"CtrlZEndsTheText", "One\r\n1;255\r\n1,2\r\n\x1aTwo\r\n1;255\r\n1,2\r\n",
+                 "1\tOne\n"},
+        ListCase{"Empty", "", ""}, ListCase{"BlankLinesOnly", "  \r\n\t\r\n\r\n", ""},
+        ListCase{"ExactlyOneHundred", ManyDefinitions(100), ManyListing(100)}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
+  WriteBytes(ini_, ManyDefinitions(103));
+  const CliRun run = Capture({"--list", "--ini", ini_});
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out, ManyListing(100));
+  EXPECT_EQ(run.Err.rfind("Warning: ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find('3'), std::string::npos) << "names how many were ignored: " << run.Err;
+  EXPECT_EQ(run.Err.back(), '\n');
+}
+
+TEST_F(CliTest, ListWithoutIniReadsTheFileBesideTheExecutable) {
+  const CliRun shipped = Capture({"--list", "--ini", std::string(BRASSLARK_SOURCE_DIR) + "/convert.ini"});
+  const CliRun beside = Capture({"--list"});
+  EXPECT_EQ(beside.Code, 0);
+  EXPECT_EQ(beside.Err, "");
+  EXPECT_EQ(beside.Out, shipped.Out);
+  EXPECT_EQ(beside.Out.rfind("1\t", 0), 0u) << "the shipped file offers conversions";
+}
+
+TEST_F(CliTest, ListWithMissingFileFailsNamingThePath) {
+  const std::string missing = Path("nowhere.ini");
+  const CliRun run = Capture({"--list", "--ini", missing});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
+}
+
+// --- exit codes ------------------------------------------------------------
+
+struct ExitCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  int Code;
+};
+
+void PrintTo(const ExitCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class ExitCodeTest : public CliTest, public ::testing::WithParamInterface<ExitCase> {};
+
+// Bad usage ends before anything is loaded or converted: no log on stdout,
+// a usage message on stderr.
+TEST_P(ExitCodeTest, BadUsageIsRefusedWithoutLog) {
+  WriteBytes(Path("in.wav"), WaveFile(RampSamples(300), 8000));
+  const CliRun run = Capture(Expand(GetParam().Arguments));
+  EXPECT_EQ(run.Code, GetParam().Code);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err, "");
+  EXPECT_NE(run.Err.find("--help"), std::string::npos) << run.Err;
+  EXPECT_FALSE(fs::exists(dest_ / "in.prg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, ExitCodeTest,
+    ::testing::Values(
+        ExitCase{"UnknownOption", {"--ini", "{ini}", "--bogus", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"WidthThree", {"--ini", "{ini}", "-b", "3", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"WidthNotANumber", {"--ini", "{ini}", "-b", "x", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"ColourSixteen", {"--ini", "{ini}", "--color", "16", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"ColourNegative", {"--ini", "{ini}", "--color=-1", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"UnknownKind", {"--ini", "{ini}", "-k", "wav", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"ConversionZero", {"--ini", "{ini}", "-c", "0", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"ConversionBeyondTheFile", {"--ini", "{ini}", "-c", "5", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"ConversionNotANumber", {"--ini", "{ini}", "-c", "one", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"MissingInput", {"--ini", "{ini}", "-d", "{dest}"}, 2},
+        ExitCase{"EmptyInput", {"--ini", "{ini}", "-d", "{dest}", ""}, 2},
+        ExitCase{"MissingDest", {"--ini", "{ini}", "{dir}/in.wav"}, 2},
+        ExitCase{"EmptyDest", {"--ini", "{ini}", "-d", "", "{dir}/in.wav"}, 2},
+        ExitCase{"TwoInputs", {"--ini", "{ini}", "-d", "{dest}", "{dir}/in.wav", "{dir}/in.wav"}, 2},
+        // The narrowest widths that the window's enabled buttons allow:
+        // 2 values fit 1 bit, 4 values 2 bits, 9 values 4 bits.
+        ExitCase{"FourValuesInOneBit", {"--ini", "{ini}", "-c", "2", "-b", "1", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"NineValuesInTwoBits", {"--ini", "{ini}", "-c", "3", "-b", "2", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"NineValuesInOneBit", {"--ini", "{ini}", "-c", "3", "-b", "1", "-d", "{dest}", "{dir}/in.wav"}, 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CliTest, EmptyDefinitionsFileOffersNoConversionToUse) {
+  WriteBytes(ini_, "\r\n");
+  WriteBytes(Path("in.wav"), WaveFile(RampSamples(300), 8000));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/in.wav"}));
+  EXPECT_EQ(run.Code, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find(ini_), std::string::npos) << run.Err;
+}
+
+TEST_F(CliTest, HelpGoesToStdoutAndSucceeds) {
+  const CliRun run = Capture({"--help"});
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Err, "");
+  for (const char* option : {"--ini", "--list", "--conversion", "--bits", "--kind", "--dest",
+                             "--one-file", "--speed", "--keep-rate", "--color", "--quiet",
+                             "INPUT", "Example"}) {
+    EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(CliTest, MissingDefinitionsFileEndsTheCommand) {
+  const std::string missing = Path("nowhere.ini");
+  const CliRun run = Capture(Expand({"--ini", missing, "-d", "{dest}", "{dir}/in.wav"}));
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
+}
+
+TEST_F(CliTest, MissingInputLogsOnlyTheConversionLine) {
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/absent.wav"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+// --- conversions -----------------------------------------------------------
+
+TEST_F(CliTest, ConvertsOneWaveFileLineForLineAndByteForByte) {
+  const std::string samples = RampSamples(300);
+  WriteBytes(Path("ramp.wav"), WaveFile(samples, 8000));
+  const CliRun run =
+      Capture(Expand({"--ini", "{ini}", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}/ramp.wav"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+                     "Opened file " + Path("ramp.wav") + "\n"
+                     "File size  : 344\n"
+                     "File format: Wave (8,000 Hz)\n"
+                     "Opened " + (dest_ / "ramp.wav").string() + " (new file).\n"
+                     "EOF byte: 255\n"
+                     "Finished.\n"
+                     "\n");
+  // Two levels: sample bytes 0..127 give 0, 128..255 give 1, one per byte.
+  std::string expected;
+  for (char sample : samples) expected += static_cast<char>(static_cast<uint8_t>(sample) >= 128);
+  EXPECT_EQ(ReadBytes(dest_ / "ramp.wav"), expected);
+}
+
+TEST_F(CliTest, PacksEightValuesPerByteAtTheDefaultWidth) {
+  // 37 groups of eight samples whose values are 1,0,0,0,0,0,0,1: each packs
+  // into $81 with the first sample in the lowest bit.
+  std::string samples;
+  for (int group = 0; group < 37; ++group) samples += std::string("\xC8\0\0\0\0\0\0\xC8", 8);
+  WriteBytes(Path("clicks.raw"), samples);
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}/clicks.raw"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+                     "Opened file " + Path("clicks.raw") + "\n"
+                     "File size  : 296\n"
+                     "Raw file\n"
+                     "Opened " + (dest_ / "clicks.raw").string() + " (new file).\n"
+                     "EOF byte: 255\n"
+                     "Finished.\n"
+                     "\n");
+  EXPECT_EQ(ReadBytes(dest_ / "clicks.raw"), std::string(37, '\x81'));
+}
+
+TEST_F(CliTest, PatternConvertsEveryMatchAndCountsThem) {
+  fs::create_directory(dir_ / "kit");
+  WriteBytes(dir_ / "kit" / "kick.wav", WaveFile(RampSamples(400), 11025));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "asm", "-d", "{dest}", "{dir}/kit/*.wav"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Err, "");
+  const std::string tail = "1 file(s) processed.\n";
+  ASSERT_GE(run.Out.size(), tail.size());
+  EXPECT_EQ(run.Out.substr(run.Out.size() - tail.size()), tail);
+  EXPECT_NE(run.Out.find("Opened " + (dest_ / "kick.asm").string() + " (new file).\n"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_TRUE(fs::exists(dest_ / "kick.asm"));
+}
+
+TEST_F(CliTest, UnreadableRunIsAMessageOnStderrAndTheRunGoesOn) {
+  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(300), 8000));
+  const CliRun run = Capture(Expand(
+      {"--ini", "{ini}", "-c", "4", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}/ramp.wav"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
+  EXPECT_EQ(run.Out.rfind("Using conversion #4: 3 values\nOpened file ", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Out.substr(run.Out.size() - 11), "Finished.\n\n");
+  EXPECT_TRUE(fs::exists(dest_ / "ramp.wav"));
+}
+
+TEST_F(CliTest, QuietWritesTheOutputWithoutLogButKeepsMessages) {
+  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(300), 8000));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-q", "-c", "4", "-d", "{dest}", "{dir}/ramp.wav"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
+  EXPECT_TRUE(fs::exists(dest_ / "ramp.prg"));
+}
+
+TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
+  // The length field promises more bytes than the file holds.
+  WriteBytes(Path("short.wav"), WaveFile(RampSamples(300), 8000, 1000));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/short.wav"}));
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+                     "Opened file " + Path("short.wav") + "\n"
+                     "File size  : 344\n"
+                     "File format: Wave (8,000 Hz)\n");
+  EXPECT_NE(run.Err.find("Read beyond end of file"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.back(), '\n');
+  EXPECT_FALSE(fs::exists(dest_ / "short.prg"));
+}
+
+TEST_F(CliTest, TooSmallFileIsLoggedAndTheRunSucceeds) {
+  WriteBytes(Path("tiny.raw"), std::string(255, '\x80'));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/tiny.raw"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+                     "Opened file " + Path("tiny.raw") + "\n"
+                     "File size  : 255\n"
+                     "File is too small, conversion cancelled.\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(CliTest, FileNamesThatAreNotUtf8PassThrough) {
+  const std::string name = "caf\xE9\xFF.raw";
+  WriteBytes(dir_ / name, RampSamples(256));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}/" + name}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_NE(run.Out.find("Opened file " + Path(name) + "\n"), std::string::npos) << run.Out;
+  EXPECT_TRUE(fs::exists(dest_ / name));
+}
+
+// --- every option reaches the converter ------------------------------------
+
+struct OptionCase {
+  const char* Name;
+  std::vector<std::string> Arguments;  // besides --ini, -d and INPUT
+  int Conversion;
+  ConvertOptions Options;              // InputText and DestText filled in by the test
+  const char* OutputName;
+};
+
+ConvertOptions Options(OutputKind kind, int bits) {
+  ConvertOptions options;
+  options.Kind = kind;
+  options.BitsPerSample = bits;
+  options.SpeedText = "$80";
+  return options;
+}
+
+ConvertOptions WithSpeed(ConvertOptions options, SpeedSource source, std::string text) {
+  options.Speed = source;
+  options.SpeedText = std::move(text);
+  return options;
+}
+
+ConvertOptions WithColour(ConvertOptions options, int colour) {
+  options.FlashColor = colour;
+  return options;
+}
+
+ConvertOptions OneFile(ConvertOptions options) {
+  options.OneFile = true;
+  return options;
+}
+
+void PrintTo(const OptionCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class OptionTest : public CliTest, public ::testing::WithParamInterface<OptionCase> {};
+
+// The command line gives the same log and the same bytes as the core run with
+// the options the window would hand it.
+TEST_P(OptionTest, RunsTheCoreWithTheSameOptions) {
+  const OptionCase& option = GetParam();
+  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(700), 22050));
+  const bool oneFile = option.Options.OneFile;
+  const std::string dest = oneFile ? (dest_ / "all.bin").string() : dest_.string() + "/";
+  const fs::path output = dest_ / option.OutputName;
+
+  ConversionState state;
+  CollectingLogSink expectedLog;
+  state.Conversions = LoadConversions(ini_, expectedLog);
+  state.SelectConversion(option.Conversion, expectedLog);
+  ConvertOptions options = option.Options;
+  options.InputText = Path("ramp.wav");
+  options.DestText = dest;
+  RunConvertCommand(options, state, expectedLog);
+  const std::string expectedBytes = ReadBytes(output);
+  std::string expectedOut;
+  for (const std::string& line : expectedLog.lines) expectedOut += line + "\n";
+  fs::remove(output);
+
+  std::vector<std::string> arguments{"--ini", ini_, "-d", dest, Path("ramp.wav")};
+  arguments.insert(arguments.begin(), option.Arguments.begin(), option.Arguments.end());
+  const CliRun run = Capture(arguments);
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, expectedOut);
+  EXPECT_FALSE(expectedBytes.empty());
+  EXPECT_EQ(ReadBytes(output), expectedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionTest,
+    ::testing::Values(
+        OptionCase{"Defaults", {}, 1, Options(OutputKind::Program, 1), "ramp.prg"},
+        OptionCase{"DataAtEightBits", {"-k", "data", "-b", "8"}, 1, Options(OutputKind::Data, 8), "ramp.wav"},
+        OptionCase{"SourceAtFourBits", {"--kind=asm", "--bits=4"}, 1, Options(OutputKind::Source, 4), "ramp.asm"},
+        OptionCase{"FourLevelsAtTheirNarrowestWidth", {"-c", "2"}, 2, Options(OutputKind::Program, 2), "ramp.prg"},
+        OptionCase{"NineLevelsWider", {"--conversion", "3", "-b", "8"}, 3, Options(OutputKind::Program, 8), "ramp.prg"},
+        OptionCase{"SpeedText", {"-s", "200"}, 1,
+                   WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SpeedText, "200"), "ramp.prg"},
+        OptionCase{"KeepRate", {"-r"}, 1,
+                   WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SampleRate, "$80"), "ramp.prg"},
+        OptionCase{"Colour", {"--color", "2"}, 1, WithColour(Options(OutputKind::Program, 1), 2), "ramp.prg"},
+        OptionCase{"OneFile", {"-1", "-k", "data"}, 1, OneFile(Options(OutputKind::Data, 1)), "all.bin"},
+        OptionCase{"AllAtOnce", {"-1", "-c", "2", "-b", "4", "-s", "$40", "--color", "15"}, 2,
+                   WithColour(OneFile(WithSpeed(Options(OutputKind::Program, 4), SpeedSource::SpeedText, "$40")), 15),
+                   "all.bin"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// --- the built program -----------------------------------------------------
+
+int ExitStatusOf(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CliTest, BuiltProgramReportsItsExitCodes) {
+  const std::string program = BRASSLARK_CLI_PATH;
+  const std::string help = Path("help.txt");
+  EXPECT_EQ(ExitStatusOf("'" + program + "' --help >'" + help + "' 2>&1"), 0);
+  EXPECT_NE(ReadBytes(help).find("--dest"), std::string::npos);
+  EXPECT_EQ(ExitStatusOf("'" + program + "' -b 3 -d x y >/dev/null 2>&1"), 2);
+  EXPECT_EQ(ExitStatusOf("'" + program + "' --list --ini '" + Path("nowhere.ini") +
+                         "' >/dev/null 2>&1"),
+            1);
+  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(300), 8000));
+  const std::string log = Path("log.txt");
+  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_.string() + "/' '" +
+                         Path("ramp.wav") + "' >'" + log + "'"),
+            0);
+  EXPECT_EQ(ReadBytes(log).rfind("Using conversion #1: 2 values\nOpened file ", 0), 0u);
+  EXPECT_TRUE(fs::exists(dest_ / "ramp.prg"));
+}
+
+}  // namespace
+}  // namespace brasslark
