@@ -18,6 +18,7 @@
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
+#include "support/SampleFiles.h"
 
 namespace brasslark {
 namespace {
@@ -40,54 +41,24 @@ CliRun Capture(const std::vector<std::string>& arguments) {
   return run;
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << path;
+using testsupport::PathExists;
+using testsupport::RampSamples;
+using testsupport::ReadFileBytes;
+using testsupport::WaveFile;
+using testsupport::WaveHeader;
+using testsupport::WriteFileBytes;
+
+// The length field promises more bytes than the file holds.
+WaveHeader ShortWave() {
+  WaveHeader header;
+  header.DataLengthField = 1000;
+  return header;
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::string Le16(uint16_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
-
-std::string Le32(uint32_t value) {
-  return Le16(static_cast<uint16_t>(value & 0xFFFF)) + Le16(static_cast<uint16_t>(value >> 16));
-}
-
-// A canonical 44-byte RIFF WAVE file, 8-bit mono, around the given samples.
-std::string WaveFile(const std::string& samples, uint32_t rate, uint32_t dataLength) {
-  std::string wave;
-  wave += "RIFF";                                              // 0: chunk id
-  wave += Le32(36 + static_cast<uint32_t>(samples.size()));   // 4: RIFF size
-  wave += "WAVE";                                              // 8: form type
-  wave += "fmt ";                                              // 12: format chunk id
-  wave += Le32(16);                                            // 16: format chunk size
-  wave += Le16(1);                                             // 20: PCM
-  wave += Le16(1);                                             // 22: mono
-  wave += Le32(rate);                                          // 24: sample rate
-  wave += Le32(rate);                                          // 28: byte rate
-  wave += Le16(1);                                             // 32: block align
-  wave += Le16(8);                                             // 34: bits per sample
-  wave += "data";                                              // 36: data chunk id
-  wave += Le32(dataLength);                                    // 40: data length
-  return wave + samples;                                       // 44: samples
-}
-
-std::string WaveFile(const std::string& samples, uint32_t rate) {
-  return WaveFile(samples, rate, static_cast<uint32_t>(samples.size()));
-}
-
-// Samples that sweep through every byte value, so both halves of a two-level
-// map occur.
-std::string RampSamples(std::size_t count) {
-  std::string samples;
-  for (std::size_t i = 0; i < count; ++i) samples += static_cast<char>((i * 7) & 0xFF);
-  return samples;
+WaveHeader WaveAt(int32_t rate) {
+  WaveHeader header;
+  header.SampleRate = rate;
+  return header;
 }
 
 // Four conversions: two, four and nine levels, and one with an unreadable run
@@ -112,29 +83,18 @@ const char* const TestIni =
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brasslark-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ini_ = (dir_ / "convert.ini").string();
-    WriteBytes(ini_, TestIni);
-    dest_ = dir_ / "out";
+    WriteFileBytes(ini_, TestIni);
     fs::create_directory(dest_);
   }
 
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-
-  // "{ini}", "{dir}" and "{dest}" in an argument stand for this test's paths.
+  // "{ini}", "{dir}" and "{dest}" in an argument stand for this test's paths;
+  // "{dir}" and "{dest}" end in "/".
   std::vector<std::string> Expand(const std::vector<std::string>& arguments) const {
     std::vector<std::string> expanded;
     for (std::string argument : arguments) {
-      for (const auto& [key, value] :
-           {std::pair<std::string, std::string>{"{ini}", ini_},
-            {"{dir}", dir_.string()},
-            {"{dest}", dest_.string() + "/"}}) {
+      for (const auto& [key, value] : {std::pair<std::string, std::string>{"{ini}", ini_},
+                                       {"{dir}", dir_.Path()},
+                                       {"{dest}", dest_}}) {
         for (std::size_t at = argument.find(key); at != std::string::npos;
              at = argument.find(key)) {
           argument.replace(at, key.size(), value);
@@ -145,11 +105,11 @@ class CliTest : public ::testing::Test {
     return expanded;
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
 
-  fs::path dir_;
-  std::string ini_;
-  fs::path dest_;
+  testsupport::TempDir dir_;
+  std::string ini_ = dir_ / "convert.ini";
+  std::string dest_ = dir_ / "out/";
 };
 
 // --- the conversion list ---------------------------------------------------
@@ -181,7 +141,7 @@ void PrintTo(const ListCase& testCase, std::ostream* out) { *out << testCase.Nam
 class ListTest : public CliTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(ListTest, PrintsNumberTabNameLines) {
-  WriteBytes(ini_, GetParam().Ini);
+  WriteFileBytes(ini_, GetParam().Ini);
   const CliRun run = Capture({"--list", "--ini", ini_});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, GetParam().Listing);
@@ -212,13 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
-  WriteBytes(ini_, ManyDefinitions(103));
+  WriteFileBytes(ini_, ManyDefinitions(103));
   const CliRun run = Capture({"--list", "--ini", ini_});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, ManyListing(100));
-  EXPECT_EQ(run.Err.rfind("Warning: ", 0), 0u) << run.Err;
-  EXPECT_NE(run.Err.find('3'), std::string::npos) << "names how many were ignored: " << run.Err;
-  EXPECT_EQ(run.Err.back(), '\n');
+  EXPECT_EQ(run.Err,
+            "Warning: convert.ini holds 103 conversions; only the first 100 are used, 3 ignored.\n");
 }
 
 TEST_F(CliTest, ListWithoutIniReadsTheFileBesideTheExecutable) {
@@ -253,43 +212,43 @@ class ExitCodeTest : public CliTest, public ::testing::WithParamInterface<ExitCa
 // Bad usage ends before anything is loaded or converted: no log on stdout,
 // a usage message on stderr.
 TEST_P(ExitCodeTest, BadUsageIsRefusedWithoutLog) {
-  WriteBytes(Path("in.wav"), WaveFile(RampSamples(300), 8000));
+  WriteFileBytes(Path("in.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
   const CliRun run = Capture(Expand(GetParam().Arguments));
   EXPECT_EQ(run.Code, GetParam().Code);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err, "");
   EXPECT_NE(run.Err.find("--help"), std::string::npos) << run.Err;
-  EXPECT_FALSE(fs::exists(dest_ / "in.prg"));
+  EXPECT_FALSE(PathExists(dest_ + "in.prg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, ExitCodeTest,
     ::testing::Values(
-        ExitCase{"UnknownOption", {"--ini", "{ini}", "--bogus", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"WidthThree", {"--ini", "{ini}", "-b", "3", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"WidthNotANumber", {"--ini", "{ini}", "-b", "x", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"ColourSixteen", {"--ini", "{ini}", "--color", "16", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"ColourNegative", {"--ini", "{ini}", "--color=-1", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"UnknownKind", {"--ini", "{ini}", "-k", "wav", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"ConversionZero", {"--ini", "{ini}", "-c", "0", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"ConversionBeyondTheFile", {"--ini", "{ini}", "-c", "5", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"ConversionNotANumber", {"--ini", "{ini}", "-c", "one", "-d", "{dest}", "{dir}/in.wav"}, 2},
+        ExitCase{"UnknownOption", {"--ini", "{ini}", "--bogus", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"WidthThree", {"--ini", "{ini}", "-b", "3", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"WidthNotANumber", {"--ini", "{ini}", "-b", "x", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"ColourSixteen", {"--ini", "{ini}", "--color", "16", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"ColourNegative", {"--ini", "{ini}", "--color=-1", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"UnknownKind", {"--ini", "{ini}", "-k", "wav", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"ConversionZero", {"--ini", "{ini}", "-c", "0", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"ConversionBeyondTheFile", {"--ini", "{ini}", "-c", "5", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"ConversionNotANumber", {"--ini", "{ini}", "-c", "one", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"MissingInput", {"--ini", "{ini}", "-d", "{dest}"}, 2},
         ExitCase{"EmptyInput", {"--ini", "{ini}", "-d", "{dest}", ""}, 2},
-        ExitCase{"MissingDest", {"--ini", "{ini}", "{dir}/in.wav"}, 2},
-        ExitCase{"EmptyDest", {"--ini", "{ini}", "-d", "", "{dir}/in.wav"}, 2},
-        ExitCase{"TwoInputs", {"--ini", "{ini}", "-d", "{dest}", "{dir}/in.wav", "{dir}/in.wav"}, 2},
+        ExitCase{"MissingDest", {"--ini", "{ini}", "{dir}in.wav"}, 2},
+        ExitCase{"EmptyDest", {"--ini", "{ini}", "-d", "", "{dir}in.wav"}, 2},
+        ExitCase{"TwoInputs", {"--ini", "{ini}", "-d", "{dest}", "{dir}in.wav", "{dir}in.wav"}, 2},
         // The narrowest widths that the window's enabled buttons allow:
         // 2 values fit 1 bit, 4 values 2 bits, 9 values 4 bits.
-        ExitCase{"FourValuesInOneBit", {"--ini", "{ini}", "-c", "2", "-b", "1", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"NineValuesInTwoBits", {"--ini", "{ini}", "-c", "3", "-b", "2", "-d", "{dest}", "{dir}/in.wav"}, 2},
-        ExitCase{"NineValuesInOneBit", {"--ini", "{ini}", "-c", "3", "-b", "1", "-d", "{dest}", "{dir}/in.wav"}, 2}),
+        ExitCase{"FourValuesInOneBit", {"--ini", "{ini}", "-c", "2", "-b", "1", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"NineValuesInTwoBits", {"--ini", "{ini}", "-c", "3", "-b", "2", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"NineValuesInOneBit", {"--ini", "{ini}", "-c", "3", "-b", "1", "-d", "{dest}", "{dir}in.wav"}, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CliTest, EmptyDefinitionsFileOffersNoConversionToUse) {
-  WriteBytes(ini_, "\r\n");
-  WriteBytes(Path("in.wav"), WaveFile(RampSamples(300), 8000));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/in.wav"}));
+  WriteFileBytes(ini_, "\r\n");
+  WriteFileBytes(Path("in.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}in.wav"}));
   EXPECT_EQ(run.Code, 2);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find(ini_), std::string::npos) << run.Err;
@@ -308,14 +267,14 @@ TEST_F(CliTest, HelpGoesToStdoutAndSucceeds) {
 
 TEST_F(CliTest, MissingDefinitionsFileEndsTheCommand) {
   const std::string missing = Path("nowhere.ini");
-  const CliRun run = Capture(Expand({"--ini", missing, "-d", "{dest}", "{dir}/in.wav"}));
+  const CliRun run = Capture(Expand({"--ini", missing, "-d", "{dest}", "{dir}in.wav"}));
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
 }
 
 TEST_F(CliTest, MissingInputLogsOnlyTheConversionLine) {
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/absent.wav"}));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}absent.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n");
   EXPECT_EQ(run.Err, "");
@@ -325,23 +284,23 @@ TEST_F(CliTest, MissingInputLogsOnlyTheConversionLine) {
 
 TEST_F(CliTest, ConvertsOneWaveFileLineForLineAndByteForByte) {
   const std::string samples = RampSamples(300);
-  WriteBytes(Path("ramp.wav"), WaveFile(samples, 8000));
+  WriteFileBytes(Path("ramp.wav"), WaveFile(samples, WaveAt(8000)));
   const CliRun run =
-      Capture(Expand({"--ini", "{ini}", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}/ramp.wav"}));
+      Capture(Expand({"--ini", "{ini}", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("ramp.wav") + "\n"
                      "File size  : 344\n"
                      "File format: Wave (8,000 Hz)\n"
-                     "Opened " + (dest_ / "ramp.wav").string() + " (new file).\n"
+                     "Opened " + (dest_ + "ramp.wav") + " (new file).\n"
                      "EOF byte: 255\n"
                      "Finished.\n"
                      "\n");
   // Two levels: sample bytes 0..127 give 0, 128..255 give 1, one per byte.
   std::string expected;
   for (char sample : samples) expected += static_cast<char>(static_cast<uint8_t>(sample) >= 128);
-  EXPECT_EQ(ReadBytes(dest_ / "ramp.wav"), expected);
+  EXPECT_EQ(ReadFileBytes(dest_ + "ramp.wav"), expected);
 }
 
 TEST_F(CliTest, PacksEightValuesPerByteAtTheDefaultWidth) {
@@ -349,60 +308,59 @@ TEST_F(CliTest, PacksEightValuesPerByteAtTheDefaultWidth) {
   // into $81 with the first sample in the lowest bit.
   std::string samples;
   for (int group = 0; group < 37; ++group) samples += std::string("\xC8\0\0\0\0\0\0\xC8", 8);
-  WriteBytes(Path("clicks.raw"), samples);
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}/clicks.raw"}));
+  WriteFileBytes(Path("clicks.raw"), samples);
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}clicks.raw"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("clicks.raw") + "\n"
                      "File size  : 296\n"
                      "Raw file\n"
-                     "Opened " + (dest_ / "clicks.raw").string() + " (new file).\n"
+                     "Opened " + (dest_ + "clicks.raw") + " (new file).\n"
                      "EOF byte: 255\n"
                      "Finished.\n"
                      "\n");
-  EXPECT_EQ(ReadBytes(dest_ / "clicks.raw"), std::string(37, '\x81'));
+  EXPECT_EQ(ReadFileBytes(dest_ + "clicks.raw"), std::string(37, '\x81'));
 }
 
 TEST_F(CliTest, PatternConvertsEveryMatchAndCountsThem) {
-  fs::create_directory(dir_ / "kit");
-  WriteBytes(dir_ / "kit" / "kick.wav", WaveFile(RampSamples(400), 11025));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "asm", "-d", "{dest}", "{dir}/kit/*.wav"}));
+  fs::create_directory(Path("kit"));
+  WriteFileBytes(Path("kit/kick.wav"), WaveFile(RampSamples(400), WaveAt(11025)));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "asm", "-d", "{dest}", "{dir}kit/*.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   const std::string tail = "1 file(s) processed.\n";
   ASSERT_GE(run.Out.size(), tail.size());
   EXPECT_EQ(run.Out.substr(run.Out.size() - tail.size()), tail);
-  EXPECT_NE(run.Out.find("Opened " + (dest_ / "kick.asm").string() + " (new file).\n"),
+  EXPECT_NE(run.Out.find("Opened " + (dest_ + "kick.asm") + " (new file).\n"),
             std::string::npos)
       << run.Out;
-  EXPECT_TRUE(fs::exists(dest_ / "kick.asm"));
+  EXPECT_TRUE(PathExists(dest_ + "kick.asm"));
 }
 
 TEST_F(CliTest, UnreadableRunIsAMessageOnStderrAndTheRunGoesOn) {
-  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(300), 8000));
+  WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
   const CliRun run = Capture(Expand(
-      {"--ini", "{ini}", "-c", "4", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}/ramp.wav"}));
+      {"--ini", "{ini}", "-c", "4", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
   EXPECT_EQ(run.Out.rfind("Using conversion #4: 3 values\nOpened file ", 0), 0u) << run.Out;
   EXPECT_EQ(run.Out.substr(run.Out.size() - 11), "Finished.\n\n");
-  EXPECT_TRUE(fs::exists(dest_ / "ramp.wav"));
+  EXPECT_TRUE(PathExists(dest_ + "ramp.wav"));
 }
 
 TEST_F(CliTest, QuietWritesTheOutputWithoutLogButKeepsMessages) {
-  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(300), 8000));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-q", "-c", "4", "-d", "{dest}", "{dir}/ramp.wav"}));
+  WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-q", "-c", "4", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
-  EXPECT_TRUE(fs::exists(dest_ / "ramp.prg"));
+  EXPECT_TRUE(PathExists(dest_ + "ramp.prg"));
 }
 
 TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
-  // The length field promises more bytes than the file holds.
-  WriteBytes(Path("short.wav"), WaveFile(RampSamples(300), 8000, 1000));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/short.wav"}));
+  WriteFileBytes(Path("short.wav"), WaveFile(RampSamples(300), ShortWave()));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}short.wav"}));
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("short.wav") + "\n"
@@ -410,12 +368,12 @@ TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
                      "File format: Wave (8,000 Hz)\n");
   EXPECT_NE(run.Err.find("Read beyond end of file"), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.back(), '\n');
-  EXPECT_FALSE(fs::exists(dest_ / "short.prg"));
+  EXPECT_FALSE(PathExists(dest_ + "short.prg"));
 }
 
 TEST_F(CliTest, TooSmallFileIsLoggedAndTheRunSucceeds) {
-  WriteBytes(Path("tiny.raw"), std::string(255, '\x80'));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}/tiny.raw"}));
+  WriteFileBytes(Path("tiny.raw"), std::string(255, '\x80'));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}tiny.raw"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("tiny.raw") + "\n"
@@ -426,11 +384,11 @@ TEST_F(CliTest, TooSmallFileIsLoggedAndTheRunSucceeds) {
 
 TEST_F(CliTest, FileNamesThatAreNotUtf8PassThrough) {
   const std::string name = "caf\xE9\xFF.raw";
-  WriteBytes(dir_ / name, RampSamples(256));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}/" + name}));
+  WriteFileBytes(Path(name), RampSamples(256));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}" + name}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_NE(run.Out.find("Opened file " + Path(name) + "\n"), std::string::npos) << run.Out;
-  EXPECT_TRUE(fs::exists(dest_ / name));
+  EXPECT_TRUE(PathExists(dest_ + name));
 }
 
 // --- every option reaches the converter ------------------------------------
@@ -475,10 +433,10 @@ class OptionTest : public CliTest, public ::testing::WithParamInterface<OptionCa
 // the options the window would hand it.
 TEST_P(OptionTest, RunsTheCoreWithTheSameOptions) {
   const OptionCase& option = GetParam();
-  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(700), 22050));
+  WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(700), WaveAt(22050)));
   const bool oneFile = option.Options.OneFile;
-  const std::string dest = oneFile ? (dest_ / "all.bin").string() : dest_.string() + "/";
-  const fs::path output = dest_ / option.OutputName;
+  const std::string dest = oneFile ? dest_ + "all.bin" : dest_;
+  const std::string output = dest_ + option.OutputName;
 
   ConversionState state;
   CollectingLogSink expectedLog;
@@ -488,7 +446,7 @@ TEST_P(OptionTest, RunsTheCoreWithTheSameOptions) {
   options.InputText = Path("ramp.wav");
   options.DestText = dest;
   RunConvertCommand(options, state, expectedLog);
-  const std::string expectedBytes = ReadBytes(output);
+  const std::string expectedBytes = ReadFileBytes(output);
   std::string expectedOut;
   for (const std::string& line : expectedLog.lines) expectedOut += line + "\n";
   fs::remove(output);
@@ -500,7 +458,7 @@ TEST_P(OptionTest, RunsTheCoreWithTheSameOptions) {
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, expectedOut);
   EXPECT_FALSE(expectedBytes.empty());
-  EXPECT_EQ(ReadBytes(output), expectedBytes);
+  EXPECT_EQ(ReadFileBytes(output), expectedBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -533,18 +491,18 @@ TEST_F(CliTest, BuiltProgramReportsItsExitCodes) {
   const std::string program = BRASSLARK_CLI_PATH;
   const std::string help = Path("help.txt");
   EXPECT_EQ(ExitStatusOf("'" + program + "' --help >'" + help + "' 2>&1"), 0);
-  EXPECT_NE(ReadBytes(help).find("--dest"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(help).find("--dest"), std::string::npos);
   EXPECT_EQ(ExitStatusOf("'" + program + "' -b 3 -d x y >/dev/null 2>&1"), 2);
   EXPECT_EQ(ExitStatusOf("'" + program + "' --list --ini '" + Path("nowhere.ini") +
                          "' >/dev/null 2>&1"),
             1);
-  WriteBytes(Path("ramp.wav"), WaveFile(RampSamples(300), 8000));
+  WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
   const std::string log = Path("log.txt");
-  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_.string() + "/' '" +
+  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "/' '" +
                          Path("ramp.wav") + "' >'" + log + "'"),
             0);
-  EXPECT_EQ(ReadBytes(log).rfind("Using conversion #1: 2 values\nOpened file ", 0), 0u);
-  EXPECT_TRUE(fs::exists(dest_ / "ramp.prg"));
+  EXPECT_EQ(ReadFileBytes(log).rfind("Using conversion #1: 2 values\nOpened file ", 0), 0u);
+  EXPECT_TRUE(PathExists(dest_ + "ramp.prg"));
 }
 
 }  // namespace
