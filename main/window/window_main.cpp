@@ -1,10 +1,44 @@
+// The program entry: one window and its event loop.
+//
+// One option exists for the documentation tools and is not offered to users:
+// "--screenshot PATH" opens the window, presses Convert once when it is
+// enabled, saves a picture of the window as PATH and ends.
+
 #include <QApplication>
-#include <QWidget>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
+
+#include "main/window/TFormMain.h"
+
+namespace {
+
+QString ScreenshotPath(const QStringList& arguments) {
+  const qsizetype at = arguments.indexOf("--screenshot");
+  if (at < 0 || at + 1 >= arguments.size()) return {};
+  return arguments.at(at + 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QWidget window;
-  window.setWindowTitle("Quendrel's Brasslark");
-  window.show();
-  return application.exec();
+  const QString screenshotPath = ScreenshotPath(application.arguments());
+
+  brasslark::TFormMain form;
+  form.show();
+  if (screenshotPath.isEmpty()) return application.exec();
+
+  int result = 0;
+  QTimer::singleShot(0, &form, [&] {
+    if (form.cmdOpen->isEnabled()) form.cmdOpen->click();
+    if (!form.grab().save(screenshotPath)) {
+      std::fprintf(stderr, "Could not save the picture of the window as %s\n", qPrintable(screenshotPath));
+      result = 1;
+    }
+    application.quit();
+  });
+  application.exec();
+  return result;
 }

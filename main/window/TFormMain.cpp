@@ -1,0 +1,484 @@
+#include "main/window/TFormMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <exception>
+
+#include "main/conversions/ConversionsFile.h"
+#include "main/converter/ConvertCommand.h"
+#include "main/player/ReplaySpeed.h"
+#include "main/window/ImageControl.h"
+#include "main/window/SpinControl.h"
+
+namespace brasslark {
+
+namespace {
+
+const QString Caption = QStringLiteral("Quendrel's Brasslark");
+
+// The window is designed for a 576 x 529 client area: an outer size of
+// 584 x 556 less a 4-pixel border on each side and a 19-pixel title bar.
+constexpr QPoint DesignedPosition(189, 99);
+constexpr QSize DesignedClientSize(576, 529);
+
+// Texts cross between the window and the core as the bytes the file system
+// uses, so that a typed file name reaches the core unchanged.
+std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+// The font asked for first, and the platform's own font of that kind where
+// it is missing.
+QFont FontOf(const QString& family, QFontDatabase::SystemFont fallback) {
+  QFont font;
+  font.setFamilies({family, QFontDatabase::systemFont(fallback).family()});
+  font.setStyleHint(fallback == QFontDatabase::FixedFont ? QFont::TypeWriter : QFont::SansSerif);
+  return font;
+}
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* panel = Place(new QFrame(parent), name, left, top, width, height);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(1);
+  return panel;
+}
+
+// A label of fixed size whose text starts at its top edge; with a buddy its
+// accelerator focuses that control.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                  int width, int height, Qt::Alignment horizontal = Qt::AlignLeft) {
+  auto* label = Place(new QLabel(caption, parent), name, left, top, width, height);
+  label->setAlignment(horizontal | Qt::AlignTop);
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int left, int top,
+                    int width, int height) {
+  auto* edit = Place(new QLineEdit(text, parent), name, left, top, width, height);
+  edit->setTextMargins(0, 0, 0, 0);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height) {
+  auto* button = Place(new QPushButton(caption, parent), name, left, top, width, height);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height) {
+  return Place(new QRadioButton(caption, parent), name, left, top, width, height);
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height) {
+  return Place(new QCheckBox(caption, parent), name, left, top, width, height);
+}
+
+// An edit box that can be used has the background of an edit field; one that
+// cannot blends into its panel.
+void ShowEditState(QLineEdit* edit) {
+  const QPalette& standard = QApplication::palette();
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, standard.color(edit->isEnabled() ? QPalette::Base : QPalette::Button));
+  edit->setPalette(palette);
+}
+
+}  // namespace
+
+void MessageBoxes::Message(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, Caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void MessageBoxes::Error(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, Caption, text);
+}
+
+TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup)) {
+  if (setup_.conversionsPath.isEmpty()) setup_.conversionsPath = FromBytes(DefaultConversionsPath());
+  if (!setup_.openSettings) {
+    setup_.openSettings = [] { return std::make_unique<QSettings>("Quendrel", "Gorsefen"); };
+  }
+  if (!setup_.messageBoxes) setup_.messageBoxes = std::make_shared<MessageBoxes>();
+
+  BuildWindow();
+  ConnectHandlers();
+  // The speed and colour displays show what the spin positions give from
+  // the first moment on.
+  Guarded([this] { EditReplaySpeedChange(); });
+  Guarded([this] { EditFlashColorChange(); });
+  FormCreate();
+}
+
+TFormMain::~TFormMain() { FormDestroy(); }
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+void TFormMain::BuildWindow() {
+  setObjectName("FormMain");
+  setWindowTitle(Caption);
+  move(DesignedPosition);
+  resize(DesignedClientSize);
+  setFont(FontOf("Tahoma", QFontDatabase::GeneralFont));
+  QFont font = this->font();
+  font.setPointSize(8);
+  setFont(font);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  Panel1 = MakePanel(this, "Panel1", 8, 8, 560, 65);
+  Panel4 = MakePanel(this, "Panel4", 8, 80, 560, 137);
+  Panel2 = MakePanel(this, "Panel2", 8, 224, 233, 121);
+  Panel3 = MakePanel(this, "Panel3", 248, 224, 320, 121);
+  BuildInputPanel();
+  BuildConversionPanel();
+  BuildOutputKindPanel();
+  BuildSpeedPanel();
+  BuildLowerArea();
+  SetTabOrder();
+
+  // Parents first: a panel has its new size before its children are placed.
+  const Anchors leftTopRight = Anchor::Left | Anchor::Top | Anchor::Right;
+  anchors_.Add(Panel1, leftTopRight);
+  anchors_.Add(Panel4, leftTopRight);
+  anchors_.Add(Panel3, leftTopRight);
+  anchors_.Add(EditInputFiles, leftTopRight);
+  anchors_.Add(EditDestFolder, leftTopRight);
+  anchors_.Add(cmdBrowse, Anchor::Top | Anchor::Right);
+  anchors_.Add(cmdBrowse2, Anchor::Top | Anchor::Right);
+  anchors_.Add(memoDump, leftTopRight | Anchor::Bottom);
+  anchors_.Add(Image1, leftTopRight | Anchor::Bottom);
+}
+
+void TFormMain::BuildInputPanel() {
+  LabelInputFiles = MakeLabel(Panel1, "LabelInputFiles", "&Input file(s):", 8, 11, 89, 17, Qt::AlignRight);
+  lblDest = MakeLabel(Panel1, "lblDest", "&Destination folder:", 8, 35, 89, 13, Qt::AlignRight);
+  EditInputFiles = MakeEdit(Panel1, "EditInputFiles", QString(), 104, 8, 364, 21);
+  cmdBrowse = MakeButton(Panel1, "cmdBrowse", "&Browse", 475, 8, 75, 23);
+  EditDestFolder = MakeEdit(Panel1, "EditDestFolder", QString(), 104, 32, 364, 21);
+  cmdBrowse2 = MakeButton(Panel1, "cmdBrowse2", "Browse", 475, 32, 75, 23);
+  LabelInputFiles->setBuddy(EditInputFiles);
+  lblDest->setBuddy(EditDestFolder);
+}
+
+void TFormMain::BuildConversionPanel() {
+  LabelConversion = MakeLabel(Panel4, "LabelConversion", "Conversion:", 8, 11, 89, 13, Qt::AlignRight);
+  LabelBits = MakeLabel(Panel4, "LabelBits", "Store data in:", 16, 40, 81, 17, Qt::AlignRight);
+  cboConversion = Place(new QComboBox(Panel4), "cboConversion", 104, 8, 361, 21);
+  cboConversion->setEditable(true);
+  // Typed text only ever chooses among the loaded conversions; it never
+  // becomes a list item of its own.
+  cboConversion->setInsertPolicy(QComboBox::NoInsert);
+  // No width button is checked until a conversion becomes current.
+  optBits1 = MakeRadio(Panel4, "optBits1", "1 bit", 104, 40, 361, 17);
+  optBits2 = MakeRadio(Panel4, "optBits2", "2 bits", 104, 64, 361, 17);
+  optBits4 = MakeRadio(Panel4, "optBits4", "4 bits", 104, 88, 361, 17);
+  optBits8 = MakeRadio(Panel4, "optBits8", "8 bits", 104, 112, 361, 17);
+}
+
+void TFormMain::BuildOutputKindPanel() {
+  lblSaveAs = MakeLabel(Panel2, "lblSaveAs", "Save output as:", 8, 9, 89, 13);
+  optSaveExec = MakeRadio(Panel2, "optSaveExec", "&Executable program", 8, 32, 124, 16);
+  optSaveData = MakeRadio(Panel2, "optSaveData", "&Sample Data only", 8, 56, 105, 16);
+  chk1File = MakeCheckBox(Panel2, "chk1File", "All into 1 file", 120, 56, 81, 17);
+  optSaveSource = MakeRadio(Panel2, "optSaveSource", "S&ample Data only (as source)", 8, 80, 161, 16);
+  optSaveExec->setChecked(true);
+}
+
+void TFormMain::BuildSpeedPanel() {
+  optKeep = MakeRadio(Panel3, "optKeep", "Keep sample's speed", 8, 8, 201, 16);
+  optSet = MakeRadio(Panel3, "optSet", "Set sample's speed to:", 8, 32, 201, 16);
+  optSet->setChecked(true);
+  lblReplaySpeed = MakeLabel(Panel3, "lblReplaySpeed", "Replay Speed:", 24, 59, 73, 13);
+  EditReplaySpeed = MakeEdit(Panel3, "EditReplaySpeed", "128", 96, 56, 41, 21);
+  UpDownSpeed = Place(new SpinControl(Panel3, EditReplaySpeed, 1, 255, 8, 128), "UpDownSpeed", 137, 56, 38, 21);
+  EditReplaySpeedHex = MakeEdit(Panel3, "EditReplaySpeedHex", "$80", 184, 56, 41, 21);
+  EditReplayFreq = MakeEdit(Panel3, "EditReplayFreq", "44100", 232, 56, 41, 21);
+  lblFlashColor = MakeLabel(Panel3, "lblFlashColor", "Flash Color:", 24, 83, 73, 13);
+  EditFlashColor = MakeEdit(Panel3, "EditFlashColor", "5", 96, 80, 41, 21);
+  UpDownColor = Place(new SpinControl(Panel3, EditFlashColor, 0, 15, 1, 5), "UpDownColor", 137, 80, 38, 21);
+  lblColor = MakeLabel(Panel3, "lblColor", "lblColor", 184, 83, 88, 13);
+}
+
+void TFormMain::BuildLowerArea() {
+  cmdOpen = MakeButton(this, "cmdOpen", "&Convert!", 8, 352, 75, 23);
+  cmdView = MakeButton(this, "cmdView", "&View wave", 88, 352, 75, 23);
+  cmdDraw = MakeButton(this, "cmdDraw", "Draw", 168, 352, 75, 23);
+  EditStep = MakeEdit(this, "EditStep", "1", 248, 352, 41, 21);
+  UpDown1 = Place(new SpinControl(this, EditStep, 1, 100, 1, 1), "UpDown1", 289, 352, 38, 21);
+  chkSigned = MakeCheckBox(this, "chkSigned", "Signed", 328, 352, 59, 17);
+  // The image lies under the lower part of the log pane; made first, it is
+  // drawn behind the pane whenever both are shown.
+  Image1 = Place(new ImageControl(this), "Image1", 8, 408, 558, 113);
+  memoDump = Place(new QPlainTextEdit(this), "memoDump", 8, 384, 558, 137);
+  QFont logFont = FontOf("Lucida Console", QFontDatabase::FixedFont);
+  logFont.setPixelSize(11);
+  memoDump->setFont(logFont);
+  memoDump->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memoDump->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memoDump->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memoDump->setTabChangesFocus(true);
+  memoDump->viewport()->installEventFilter(this);
+
+  // The waveform tuning controls and the view buttons are kept out of sight.
+  for (QWidget* hidden : std::initializer_list<QWidget*>{cmdView, cmdDraw, UpDown1, chkSigned, EditStep, Image1}) {
+    hidden->hide();
+  }
+}
+
+void TFormMain::SetTabOrder() {
+  // Panel by panel, then the row below them. Labels, panels, spin controls
+  // and the image take no focus; a group of radio buttons is one stop.
+  const QWidget* order[] = {
+      EditInputFiles, cmdBrowse, EditDestFolder, cmdBrowse2,                   // Panel1
+      cboConversion, optBits1, optBits2, optBits4, optBits8,                   // Panel4
+      optSaveExec, optSaveData, chk1File, optSaveSource,                       // Panel2
+      EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor,     // Panel3
+      optKeep, optSet,                                                          //
+      cmdOpen, cmdView, cmdDraw, chkSigned, memoDump, EditStep};               // lower row
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+  }
+}
+
+void TFormMain::ConnectHandlers() {
+  auto handle = [this](void (TFormMain::*handler)()) {
+    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  connect(EditInputFiles, &QLineEdit::textChanged, this, handle(&TFormMain::EditInputFilesChange));
+  connect(EditDestFolder, &QLineEdit::textChanged, this, handle(&TFormMain::EditInputFilesChange));
+  connect(cmdBrowse, &QPushButton::clicked, this, handle(&TFormMain::cmdBrowseClick));
+  connect(cmdBrowse2, &QPushButton::clicked, this, handle(&TFormMain::cmdBrowse2Click));
+  connect(cboConversion, &QComboBox::currentIndexChanged, this, handle(&TFormMain::cboConversionChange));
+  connect(cboConversion->lineEdit(), &QLineEdit::textEdited, this, handle(&TFormMain::cboConversionChange));
+  // The option rule runs when one of its buttons turns checked, whether by a
+  // click or by the settings.
+  for (QRadioButton* option : {optSaveExec, optSaveData, optSaveSource, optKeep, optSet}) {
+    connect(option, &QRadioButton::toggled, this, [this, handle](bool checked) {
+      if (checked) handle(&TFormMain::EnableDisableOptionsClick)();
+    });
+  }
+  connect(EditReplaySpeed, &QLineEdit::textChanged, this, handle(&TFormMain::EditReplaySpeedChange));
+  connect(EditFlashColor, &QLineEdit::textChanged, this, handle(&TFormMain::EditFlashColorChange));
+  connect(cmdOpen, &QPushButton::clicked, this, handle(&TFormMain::cmdOpenClick));
+  connect(cmdView, &QPushButton::clicked, this, handle(&TFormMain::cmdViewClick));
+  connect(cmdDraw, &QPushButton::clicked, this, handle(&TFormMain::cmdDrawClick));
+  connect(Image1, &ImageControl::DoubleClicked, this, handle(&TFormMain::Image1DblClick));
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memoDump->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    Guarded([this] { memoDumpDblClick(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Errors and messages
+
+void TFormMain::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowError(FromBytes(error.what()), this);
+  }
+}
+
+void TFormMain::ShowError(const QString& text, QWidget* parent) { setup_.messageBoxes->Error(parent, text); }
+
+void TFormMain::ShowMessage(const std::string& text) { setup_.messageBoxes->Message(this, FromBytes(text)); }
+
+// ---------------------------------------------------------------------------
+// Log pane
+
+void TFormMain::Log(const std::string& line) {
+  if (!Image1->isHidden()) {
+    Image1->hide();
+    memoDump->show();
+  }
+  memoDump->appendPlainText(FromBytes(line));
+  memoDump->moveCursor(QTextCursor::End);
+  memoDump->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up, shut-down, resize
+
+void TFormMain::FormCreate() {
+  // Each step relies on the ones before it: an error ends the sequence and
+  // the window opens with what was done so far.
+  Guarded([this] {
+    SaveLoadSettings(SettingsDirection::Load);
+    LoadConversions();
+    SelectConversion(1);
+    EditInputFilesChange();
+    EnableDisableOptionsClick();
+  });
+}
+
+void TFormMain::FormDestroy() {
+  Guarded([this] { SaveLoadSettings(SettingsDirection::Save); });
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  anchors_.Apply();
+  Guarded([this] { FormResize(); });
+}
+
+void TFormMain::FormResize() {
+  // While the image is hidden its surface keeps the size it had.
+  if (Image1->isHidden()) return;
+  Image1->ResizeSurface(Image1->size());
+}
+
+QImage& TFormMain::Image1Surface() {
+  if (Image1->Surface().isNull()) Image1->ResizeSurface(Image1->size());
+  return Image1->Surface();
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+void TFormMain::LoadConversions() {
+  conversions_.Conversions = brasslark::LoadConversions(ToBytes(setup_.conversionsPath), *this);
+  // Filling the list and choosing its first name is no change by the user.
+  const QSignalBlocker blocker(cboConversion);
+  for (const TConversion& conversion : conversions_.Conversions) {
+    cboConversion->addItem(FromBytes(conversion.Name));
+  }
+  cboConversion->setCurrentIndex(0);
+}
+
+void TFormMain::SelectConversion(int k) {
+  const WidthButtons buttons = conversions_.SelectConversion(k, *this);
+  optBits1->setEnabled(buttons.Bits1Enabled);
+  optBits2->setEnabled(buttons.Bits2Enabled);
+  optBits4->setEnabled(buttons.Bits4Enabled);
+  switch (buttons.CheckedBits) {
+    case 1: optBits1->setChecked(true); break;
+    case 2: optBits2->setChecked(true); break;
+    case 4: optBits4->setChecked(true); break;
+    default: optBits8->setChecked(true); break;
+  }
+}
+
+void TFormMain::cboConversionChange() {
+  // The box names the current conversion only when its text is one of the
+  // list's names; text typed on the way to a name keeps the current one.
+  const QString text = cboConversion->currentText();
+  int index = cboConversion->currentIndex();
+  if (index < 0 || cboConversion->itemText(index) != text) {
+    index = cboConversion->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  }
+  if (index < 0) return;
+  if (cboConversion->currentIndex() != index) {
+    const QSignalBlocker blocker(cboConversion);
+    cboConversion->setCurrentIndex(index);
+  }
+  SelectConversion(index + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Enable rules and displays
+
+void TFormMain::EditInputFilesChange() {
+  cmdOpen->setEnabled(!EditInputFiles->text().isEmpty() && !EditDestFolder->text().isEmpty());
+  cmdView->setEnabled(cmdOpen->isEnabled());
+}
+
+void TFormMain::EnableDisableOptionsClick() {
+  const bool program = optSaveExec->isChecked();
+  const bool speedFromText = optSet->isChecked();
+  optKeep->setEnabled(program);
+  optSet->setEnabled(program);
+  for (QWidget* speed : std::initializer_list<QWidget*>{EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, UpDownSpeed}) {
+    speed->setEnabled(program && speedFromText);
+  }
+  EditFlashColor->setEnabled(program);
+  UpDownColor->setEnabled(program);
+  for (QLineEdit* edit : {EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor}) {
+    ShowEditState(edit);
+  }
+}
+
+void TFormMain::EditReplaySpeedChange() {
+  const int position = UpDownSpeed->Position();
+  EditReplaySpeedHex->setText(FromBytes(SpeedHexText(position)));
+  EditReplayFreq->setText(FromBytes(ReplayFrequencyText(position)));
+}
+
+void TFormMain::EditFlashColorChange() {
+  lblColor->setText(FromBytes(ColorCaption(UpDownColor->Position())));
+}
+
+// ---------------------------------------------------------------------------
+// Convert
+
+void TFormMain::cmdOpenClick() {
+  if (conversions_.ConversionCount() == 0) {
+    Log("Warning: no conversion is available; nothing converted.");
+    return;
+  }
+  ConvertOptions options;
+  options.InputText = ToBytes(EditInputFiles->text());
+  options.DestText = ToBytes(EditDestFolder->text());
+  options.Kind = optSaveExec->isChecked()   ? OutputKind::Program
+                 : optSaveSource->isChecked() ? OutputKind::Source
+                                              : OutputKind::Data;
+  options.OneFile = chk1File->isChecked();
+  // The width buttons are tested from the narrowest; with none checked the
+  // width of the previous conversion stays.
+  const std::pair<QRadioButton*, int> widths[] = {{optBits1, 1}, {optBits2, 2}, {optBits4, 4}, {optBits8, 8}};
+  for (const auto& [button, bits] : widths) {
+    if (button->isChecked()) {
+      bitsPerSample_ = bits;
+      break;
+    }
+  }
+  options.BitsPerSample = bitsPerSample_;
+  options.Speed = optKeep->isChecked() ? SpeedSource::SampleRate : SpeedSource::SpeedText;
+  options.SpeedText = ToBytes(EditReplaySpeed->text());
+  options.FlashColor = UpDownColor->Position();
+  RunConvertCommand(options, conversions_, *this);
+}
+
+// ---------------------------------------------------------------------------
+// File pickers and diagnostic views
+
+void TFormMain::cmdBrowseClick() {}
+
+void TFormMain::cmdBrowse2Click() {}
+
+void TFormMain::cmdViewClick() {}
+
+void TFormMain::cmdDrawClick() {}
+
+void TFormMain::memoDumpDblClick() {}
+
+void TFormMain::Image1DblClick() {}
+
+}  // namespace brasslark

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/conversions/ConversionState.h"
+#include "main/core/LogSink.h"
+#include "main/window/AnchorLayer.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSettings;
+
+namespace brasslark {
+
+class ImageControl;
+class SpinControl;
+
+// The modal boxes of the window. Tests put a recorder in their place so that
+// no box ever waits for a click.
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // A plain box with an OK button, for messages of the core.
+  virtual void Message(QWidget* parent, const QString& text);
+  // The standard error box: an error ended a handler.
+  virtual void Error(QWidget* parent, const QString& text);
+};
+
+// Where the window finds its outside world. Every field left empty means the
+// real thing; tests fill them to keep away from the user's files and settings.
+struct FormMainSetup {
+  // The conversion definitions; empty: convert.ini beside the executable.
+  QString conversionsPath;
+  // Opens the persisted settings; empty: the user's "Quendrel" / "Gorsefen" store.
+  std::function<std::unique_ptr<QSettings>()> openSettings;
+  // Empty: real modal message boxes.
+  std::shared_ptr<MessageBoxes> messageBoxes;
+};
+
+enum class SettingsDirection { Load, Save };
+
+// The one window of the program. Creating it builds the controls at their
+// designed places and runs the start-up sequence (settings, definitions, first
+// conversion, enable rules); destroying it saves the settings. An error in any
+// handler is shown in the standard error box and ends only that handler.
+class TFormMain : public QWidget, public LogSink {
+  Q_OBJECT
+
+ public:
+  explicit TFormMain(FormMainSetup setup = {}, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // LogSink: a line appended to the log pane, or a plain modal message.
+  void Log(const std::string& line) override;
+  void ShowMessage(const std::string& text) override;
+
+  // The conversion definitions and the current conversion.
+  const ConversionState& Conversions() const { return conversions_; }
+
+  // The bitmap behind Image1 that the diagnostic views draw on; created at
+  // Image1's size the first time it is asked for.
+  QImage& Image1Surface();
+
+  // Controls on the window, in tab order.
+  QFrame* Panel1;
+  QFrame* Panel4;
+  QFrame* Panel2;
+  QFrame* Panel3;
+  QPushButton* cmdOpen;
+  QPushButton* cmdView;
+  QPushButton* cmdDraw;
+  SpinControl* UpDown1;
+  QCheckBox* chkSigned;
+  QPlainTextEdit* memoDump;
+  QLineEdit* EditStep;
+  ImageControl* Image1;
+
+  // Panel1: input and destination.
+  QLabel* LabelInputFiles;
+  QLabel* lblDest;
+  QLineEdit* EditInputFiles;
+  QPushButton* cmdBrowse;
+  QLineEdit* EditDestFolder;
+  QPushButton* cmdBrowse2;
+
+  // Panel4: conversion and storage width.
+  QLabel* LabelConversion;
+  QLabel* LabelBits;
+  QComboBox* cboConversion;
+  QRadioButton* optBits1;
+  QRadioButton* optBits2;
+  QRadioButton* optBits4;
+  QRadioButton* optBits8;
+
+  // Panel2: output kind.
+  QLabel* lblSaveAs;
+  QRadioButton* optSaveExec;
+  QRadioButton* optSaveData;
+  QCheckBox* chk1File;
+  QRadioButton* optSaveSource;
+
+  // Panel3: replay speed and flash colour.
+  QRadioButton* optKeep;
+  QRadioButton* optSet;
+  QLabel* lblReplaySpeed;
+  QLineEdit* EditReplaySpeed;
+  SpinControl* UpDownSpeed;
+  QLineEdit* EditReplaySpeedHex;
+  QLineEdit* EditReplayFreq;
+  QLabel* lblFlashColor;
+  QLineEdit* EditFlashColor;
+  SpinControl* UpDownColor;
+  QLabel* lblColor;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Building the controls at their designed places.
+  void BuildWindow();
+  void BuildInputPanel();
+  void BuildConversionPanel();
+  void BuildOutputKindPanel();
+  void BuildSpeedPanel();
+  void BuildLowerArea();
+  void SetTabOrder();
+  void ConnectHandlers();
+
+  // Runs a handler; an error it raises goes to the standard error box.
+  void Guarded(const std::function<void()>& handler);
+  void ShowError(const QString& text, QWidget* parent);
+
+  // Start-up and shut-down.
+  void FormCreate();
+  void FormDestroy();
+  void FormResize();
+  void SaveLoadSettings(SettingsDirection direction);
+  void LoadConversions();
+  void SelectConversion(int k);
+
+  // Handlers of this window's rules.
+  void EditInputFilesChange();
+  void EnableDisableOptionsClick();
+  void EditReplaySpeedChange();
+  void EditFlashColorChange();
+  void cboConversionChange();
+  void cboConversionTextEdited(const QString& text);
+  void cmdOpenClick();
+
+  // Handlers of the file pickers and the diagnostic views.
+  void cmdBrowseClick();
+  void cmdBrowse2Click();
+  void cmdViewClick();
+  void cmdDrawClick();
+  void memoDumpDblClick();
+  void Image1DblClick();
+
+  FormMainSetup setup_;
+  AnchorLayer anchors_;
+  ConversionState conversions_;
+  int bitsPerSample_ = 8;
+};
+
+}  // namespace brasslark
