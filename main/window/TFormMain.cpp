@@ -262,7 +262,20 @@ void TFormMain::SetTabOrder() {
   for (std::size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
   }
+  for (QRadioButton* option : findChildren<QRadioButton*>()) option->installEventFilter(this);
 }
+
+namespace {
+
+// The checked radio button of the group that option belongs to, if any.
+QRadioButton* CheckedOfGroup(const QRadioButton* option) {
+  for (QRadioButton* sibling : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+    if (sibling->isChecked()) return sibling;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void TFormMain::ConnectHandlers() {
   auto handle = [this](void (TFormMain::*handler)()) {
@@ -290,6 +303,15 @@ void TFormMain::ConnectHandlers() {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  // The Tab key enters a group of radio buttons at its checked button.
+  if (event->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    auto* option = qobject_cast<QRadioButton*>(watched);
+    if (option && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+      QRadioButton* checked = CheckedOfGroup(option);
+      if (checked && checked != option && checked->isEnabled()) checked->setFocus(reason);
+    }
+  }
   if (watched == memoDump->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     Guarded([this] { memoDumpDblClick(); });
   }

@@ -5,6 +5,8 @@
 // enabled, saves a picture of the window as PATH and ends.
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -13,6 +15,17 @@
 #include "main/window/TFormMain.h"
 
 namespace {
+
+// The window is drawn in Tahoma. Where the system has no font of that name,
+// Wine's metric-compatible copy (Debian package fonts-wine) is used when it is
+// there, so that captions fit their designed widths; otherwise Qt falls back
+// to the platform's sans-serif font.
+void ProvideTahoma() {
+  if (QFontDatabase::families().contains("Tahoma")) return;
+  for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+    if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+  }
+}
 
 QString ScreenshotPath(const QStringList& arguments) {
   const qsizetype at = arguments.indexOf("--screenshot");
@@ -25,6 +38,7 @@ QString ScreenshotPath(const QStringList& arguments) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QString screenshotPath = ScreenshotPath(application.arguments());
+  ProvideTahoma();
 
   brasslark::TFormMain form;
   form.show();

@@ -1,0 +1,164 @@
+// A press of Convert in the window: the options of the controls reach the
+// converter, and its report lands in the log pane.
+
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtEndian>
+
+#include "FormTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+void AppendLe16(QByteArray& bytes, quint16 value) {
+  for (int shift = 0; shift < 16; shift += 8) bytes.append(char((value >> shift) & 0xFF));
+}
+
+void AppendLe32(QByteArray& bytes, quint32 value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.append(char((value >> shift) & 0xFF));
+}
+
+// A mono 8-bit PCM WAVE file at 8000 Hz: the canonical 44-byte header, then
+// the samples.
+QByteArray WaveFile(const QByteArray& samples) {
+  QByteArray file;
+  file.append("RIFF");                                   // 0: chunk identifier
+  AppendLe32(file, quint32(36 + samples.size()));        // 4: size of what follows
+  file.append("WAVE");                                   // 8: form type
+  file.append("fmt ");                                   // 12: format chunk
+  AppendLe32(file, 16);                                  // 16: format chunk size
+  AppendLe16(file, 1);                                   // 20: PCM
+  AppendLe16(file, 1);                                   // 22: one channel
+  AppendLe32(file, 8000);                                // 24: sample rate
+  AppendLe32(file, 8000);                                // 28: bytes per second
+  AppendLe16(file, 1);                                   // 32: block align
+  AppendLe16(file, 8);                                   // 34: bits per sample
+  file.append("data");                                   // 36: data chunk
+  AppendLe32(file, quint32(samples.size()));             // 40: data length
+  return file + samples;                                 // 44: the samples
+}
+
+// 0, 1, ... 255: every sample byte once.
+QByteArray Ramp() {
+  QByteArray samples;
+  for (int value = 0; value < 256; ++value) samples.append(char(value));
+  return samples;
+}
+
+}  // namespace
+
+class ConvertPressTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void convertWritesTheDataAndReportsIt_data() {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QByteArray>("packed");
+    QTest::addColumn<QString>("endMarkerLine");
+    // "Two levels": bytes 0..127 give value 0, 128..255 value 1.
+    QTest::newRow("narrowest width, 8 values a byte")
+        << "optBits1" << QByteArray(16, '\x00') + QByteArray(16, '\xFF') << "EOF byte: 254";
+    QTest::newRow("chosen 8 bits, 1 value a byte")
+        << "optBits8" << QByteArray(128, '\x00') + QByteArray(128, '\x01') << "EOF byte: 255";
+  }
+
+  void convertWritesTheDataAndReportsIt() {
+    QFETCH(QString, width);
+    QFETCH(QByteArray, packed);
+    QFETCH(QString, endMarkerLine);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    const QString input = world.Path("tone.wav");
+    world.WriteFile(input, WaveFile(Ramp()));
+    QVERIFY(QDir(world.folder.path()).mkdir("out"));
+    const QString destination = world.Path("out") + "/";
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(width)), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    QFile output(destination + "tone.wav");
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(output.readAll(), packed);
+    QCOMPARE(LogLines(*form), (QStringList{"Using conversion #1: 2 values",
+                                           "Opened file " + input,
+                                           "File size  : 300",
+                                           "File format: Wave (8,000 Hz)",
+                                           "Opened " + destination + "tone.wav (new file).",
+                                           endMarkerLine,
+                                           "Finished.",
+                                           ""}));
+  }
+
+  void convertWithoutConversionsWarnsAndWritesNothing() {
+    FormWorld world;  // no convert.ini
+    const QString input = world.Path("tone.wav");
+    world.WriteFile(input, WaveFile(Ramp()));
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    QCOMPARE(world.boxes->errors.size(), 1);  // the missing definitions
+
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out.prg"));
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+
+    QCOMPARE(LogLines(*form), QStringList{"Warning: no conversion is available; nothing converted."});
+    QVERIFY(!QFile::exists(world.Path("out.prg")));
+    QCOMPARE(world.boxes->errors.size(), 1);
+  }
+
+  void aFailingFileShowsTheErrorBox() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    const QString input = world.Path("tone.wav");
+    world.WriteFile(input, WaveFile(Ramp()));
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    // The destination folder does not exist, so the output cannot be made.
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("missing") + "/");
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+
+    QCOMPARE(world.boxes->errors.size(), 1);
+    QVERIFY2(world.boxes->errors.first().contains(world.Path("missing")), qPrintable(world.boxes->errors.first()));
+    // The log keeps what was written before the failure.
+    QCOMPARE(LogLines(*form).at(1), "Opened file " + input);
+  }
+
+  void typedTextChoosesOnlyAListedConversion() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* list = Find<QComboBox>(*form, "cboConversion");
+    auto* field = list->lineEdit();
+    field->setFocus();
+    field->selectAll();
+
+    QTest::keyClicks(field, "Nine levels");
+    QCOMPARE(form->Conversions().ConversionIndex, 1);
+    QCOMPARE(LogLines(*form).size(), 1);
+
+    Retype(field, "Four levels");
+    QCOMPARE(form->Conversions().ConversionIndex, 2);
+    QCOMPARE(LogLines(*form).last(), QString("Using conversion #2: 4 values"));
+    QVERIFY(Find<QRadioButton>(*form, "optBits2")->isChecked());
+    QVERIFY(!Find<QRadioButton>(*form, "optBits1")->isEnabled());
+    QCOMPARE(list->currentIndex(), 1);
+
+    // Picking from the list makes its conversion current once.
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(LogLines(*form).mid(1), (QStringList{"Using conversion #2: 4 values", "Using conversion #1: 2 values"}));
+  }
+};
+
+QTEST_MAIN(ConvertPressTest)
+#include "ConvertPress_test.moc"

@@ -1,0 +1,132 @@
+// The two enable rules of the main window: Convert needs both path texts, and
+// the speed and colour controls follow the output kind and the speed source.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "FormTestSupport.h"
+#include "main/window/SpinControl.h"
+
+using namespace windowtest;
+
+namespace {
+
+// The colour at the right end of an edit box, where short texts never reach.
+QColor BackgroundOf(QLineEdit* edit) {
+  const QImage picture = edit->grab().toImage();
+  return picture.pixelColor(picture.width() - 5, picture.height() / 2);
+}
+
+}  // namespace
+
+class EnableRulesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void convertNeedsBothTexts_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("both empty") << "" << "" << false;
+    QTest::newRow("input only") << "a" << "" << false;
+    QTest::newRow("destination only") << "" << "b" << false;
+    QTest::newRow("one character each") << "a" << "b" << true;
+    QTest::newRow("single blanks count") << " " << " " << true;
+    QTest::newRow("missing paths are not checked") << "/no/such/file.wav" << "/no/such/folder/" << true;
+  }
+
+  void convertNeedsBothTexts() {
+    QFETCH(QString, input);
+    QFETCH(QString, destination);
+    QFETCH(bool, enabled);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
+
+    QCOMPARE(Find<QPushButton>(*form, "cmdOpen")->isEnabled(), enabled);
+    QCOMPARE(Find<QPushButton>(*form, "cmdView")->isEnabled(), enabled);
+    QVERIFY(Find<QPushButton>(*form, "cmdView")->isHidden());
+  }
+
+  void deletingEitherTextDisablesConvert_data() {
+    QTest::addColumn<QString>("emptied");
+    QTest::newRow("input") << "EditInputFiles";
+    QTest::newRow("destination") << "EditDestFolder";
+  }
+
+  void deletingEitherTextDisablesConvert() {
+    QFETCH(QString, emptied);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), "a");
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), "b");
+    auto* convert = Find<QPushButton>(*form, "cmdOpen");
+    QVERIFY(convert->isEnabled());
+
+    QTest::keyClick(Find<QLineEdit>(*form, qPrintable(emptied)), Qt::Key_Backspace);
+
+    QVERIFY(!convert->isEnabled());
+  }
+
+  void optionRule_data() {
+    QTest::addColumn<QString>("speedSource");
+    QTest::addColumn<QString>("outputKind");
+    QTest::addColumn<bool>("sourceButtons");  // optKeep, optSet
+    QTest::addColumn<bool>("speed");          // speed box, its spin control, both displays
+    QTest::addColumn<bool>("colour");         // colour box and its spin control
+    QTest::newRow("program, set speed") << "optSet" << "optSaveExec" << true << true << true;
+    QTest::newRow("program, keep speed") << "optKeep" << "optSaveExec" << true << false << true;
+    QTest::newRow("data, set speed") << "optSet" << "optSaveData" << false << false << false;
+    QTest::newRow("data, keep speed") << "optKeep" << "optSaveData" << false << false << false;
+    QTest::newRow("source, set speed") << "optSet" << "optSaveSource" << false << false << false;
+    QTest::newRow("source, keep speed") << "optKeep" << "optSaveSource" << false << false << false;
+  }
+
+  void optionRule() {
+    QFETCH(QString, speedSource);
+    QFETCH(QString, outputKind);
+    QFETCH(bool, sourceButtons);
+    QFETCH(bool, speed);
+    QFETCH(bool, colour);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    // Switch the output kind back and forth first, so that the rule has to
+    // open the controls again, then make the row's choice.
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveExec"), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(speedSource)), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(outputKind)), Qt::LeftButton);
+    QVERIFY(Find<QRadioButton>(*form, qPrintable(speedSource))->isChecked());
+    QVERIFY(Find<QRadioButton>(*form, qPrintable(outputKind))->isChecked());
+
+    QCOMPARE(Find<QRadioButton>(*form, "optKeep")->isEnabled(), sourceButtons);
+    QCOMPARE(Find<QRadioButton>(*form, "optSet")->isEnabled(), sourceButtons);
+    QCOMPARE(Find<brasslark::SpinControl>(*form, "UpDownSpeed")->isEnabled(), speed);
+    QCOMPARE(Find<brasslark::SpinControl>(*form, "UpDownColor")->isEnabled(), colour);
+    const std::pair<const char*, bool> boxes[] = {
+        {"EditReplaySpeed", speed}, {"EditReplaySpeedHex", speed}, {"EditReplayFreq", speed}, {"EditFlashColor", colour}};
+    const QPalette& standard = QApplication::palette();
+    for (const auto& [name, enabled] : boxes) {
+      auto* edit = Find<QLineEdit>(*form, name);
+      QCOMPARE(edit->isEnabled(), enabled);
+      // A box that cannot be used blends into its panel.
+      QCOMPARE(BackgroundOf(edit), standard.color(enabled ? QPalette::Base : QPalette::Button));
+    }
+    // Nothing else follows the rule.
+    QVERIFY(Find<QCheckBox>(*form, "chk1File")->isEnabled());
+    QVERIFY(Find<QComboBox>(*form, "cboConversion")->isEnabled());
+    QVERIFY(Find<QRadioButton>(*form, "optBits8")->isEnabled());
+  }
+};
+
+QTEST_MAIN(EnableRulesTest)
+#include "EnableRules_test.moc"

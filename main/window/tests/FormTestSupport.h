@@ -1,0 +1,148 @@
+#pragma once
+
+// Shared by the window's Qt Test programs: a window whose definitions file,
+// settings store and message boxes all live in a temporary folder, so that a
+// test never touches the user's files or settings and no box ever waits.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "main/window/TFormMain.h"
+
+namespace windowtest {
+
+// Records every box instead of showing it. onMessage and onError, when set,
+// run at the moment the box would open with the window that opens it, so a
+// test can see how far the window got.
+class RecordingMessageBoxes : public brasslark::MessageBoxes {
+ public:
+  void Message(QWidget* parent, const QString& text) override {
+    messages.append(text);
+    if (onMessage) onMessage(*parent);
+  }
+  void Error(QWidget* parent, const QString& text) override {
+    errors.append(text);
+    if (onError) onError(*parent);
+  }
+
+  QStringList messages;
+  QStringList errors;
+  std::function<void(QWidget&)> onMessage;
+  std::function<void(QWidget&)> onError;
+};
+
+// One definition of convert.ini: name line, ranges line, player-table line.
+struct Definition {
+  QByteArray name;
+  QByteArray ranges;
+  QByteArray playerTable;
+};
+
+// Two levels (values 0 and 1, at 1 bit) and four levels (at 2 bits).
+inline std::vector<Definition> TwoDefinitions() {
+  return {{"Two levels", "128;128", "$90,$98"}, {"Four levels", "64;64;64;64", "$90,$93,$96,$98"}};
+}
+
+// A temporary folder holding the window's definitions and settings.
+class FormWorld {
+ public:
+  FormWorld() {
+    // Whatever might still open the default store is sent to Qt's test area.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(folder.isValid());
+  }
+
+  QString Path(const QString& name) const { return folder.filePath(name); }
+  QString IniPath() const { return Path("convert.ini"); }
+  QString SettingsPath() const { return Path("settings.conf"); }
+
+  void WriteFile(const QString& path, const QByteArray& bytes) const {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+
+  // convert.ini with CR LF line ends and a blank line between definitions.
+  void WriteIni(const std::vector<Definition>& definitions) const {
+    QByteArray text;
+    for (const Definition& definition : definitions) {
+      text += definition.name + "\r\n" + definition.ranges + "\r\n" + definition.playerTable + "\r\n\r\n";
+    }
+    WriteFile(IniPath(), text);
+  }
+
+  std::unique_ptr<QSettings> OpenSettings() const {
+    return std::make_unique<QSettings>(SettingsPath(), QSettings::IniFormat);
+  }
+
+  // Values put into the store before the window starts.
+  void StoreSettings(const std::vector<std::pair<QString, QVariant>>& values) const {
+    const auto settings = OpenSettings();
+    for (const auto& [name, value] : values) settings->setValue(name, value);
+    settings->sync();
+  }
+
+  brasslark::FormMainSetup Setup() {
+    brasslark::FormMainSetup setup;
+    setup.conversionsPath = IniPath();
+    const QString settingsPath = SettingsPath();
+    setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
+    setup.messageBoxes = boxes;
+    return setup;
+  }
+
+  std::unique_ptr<brasslark::TFormMain> MakeForm() { return std::make_unique<brasslark::TFormMain>(Setup()); }
+
+  QTemporaryDir folder;
+  std::shared_ptr<RecordingMessageBoxes> boxes = std::make_shared<RecordingMessageBoxes>();
+};
+
+template <typename Control>
+Control* Find(QWidget& form, const char* name) {
+  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+  if (!control) qFatal("no control named %s", name);
+  return control;
+}
+
+// The log pane's lines; an empty pane has none.
+inline QStringList LogLines(QWidget& form) {
+  const QString text = Find<QPlainTextEdit>(form, "memoDump")->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+// Types text key by key, letters beyond ASCII included.
+inline void Type(QWidget* control, const QString& text) {
+  for (const QChar character : text) {
+    QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(character), Qt::NoModifier);
+  }
+}
+
+// Replaces the text of an edit box the way a user does: select all, type.
+inline void Retype(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+inline void ShowAndWait(QWidget& form) {
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+}  // namespace windowtest

@@ -1,0 +1,157 @@
+// The window's layout: designed places, anchors on resize, the log pane in
+// front of the image, and the image's drawing surface on resize.
+
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+
+#include "FormTestSupport.h"
+#include "main/window/ImageControl.h"
+
+using namespace windowtest;
+
+class LayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windowOpensWithItsCaptionAndPlace() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    QCOMPARE(form->objectName(), QString("FormMain"));
+    QCOMPARE(form->windowTitle(), QString("Quendrel's Brasslark"));
+    // The designed outer size of 584 x 556 less its 4-pixel border and
+    // 19-pixel title bar.
+    QCOMPARE(form->size(), QSize(576, 529));
+    QCOMPARE(form->pos(), QPoint(189, 99));
+  }
+
+  void anchoredControlsFollowTheWindow_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("designed");
+    QTest::addColumn<QRect>("resized");  // after 100 wider and 60 taller
+    QTest::newRow("Panel1 grows wider") << "Panel1" << QRect(8, 8, 560, 65) << QRect(8, 8, 660, 65);
+    QTest::newRow("Panel4 grows wider") << "Panel4" << QRect(8, 80, 560, 137) << QRect(8, 80, 660, 137);
+    QTest::newRow("Panel2 stays") << "Panel2" << QRect(8, 224, 233, 121) << QRect(8, 224, 233, 121);
+    QTest::newRow("Panel3 grows wider") << "Panel3" << QRect(248, 224, 320, 121) << QRect(248, 224, 420, 121);
+    QTest::newRow("input box grows wider") << "EditInputFiles" << QRect(104, 8, 364, 21) << QRect(104, 8, 464, 21);
+    QTest::newRow("destination box grows wider") << "EditDestFolder" << QRect(104, 32, 364, 21) << QRect(104, 32, 464, 21);
+    QTest::newRow("Browse keeps to the right") << "cmdBrowse" << QRect(475, 8, 75, 23) << QRect(575, 8, 75, 23);
+    QTest::newRow("Browse2 keeps to the right") << "cmdBrowse2" << QRect(475, 32, 75, 23) << QRect(575, 32, 75, 23);
+    QTest::newRow("conversion list stays") << "cboConversion" << QRect(104, 8, 361, 21) << QRect(104, 8, 361, 21);
+    QTest::newRow("Convert stays") << "cmdOpen" << QRect(8, 352, 75, 23) << QRect(8, 352, 75, 23);
+    QTest::newRow("speed box stays") << "EditReplaySpeed" << QRect(96, 56, 41, 21) << QRect(96, 56, 41, 21);
+    QTest::newRow("log pane grows both ways") << "memoDump" << QRect(8, 384, 558, 137) << QRect(8, 384, 658, 197);
+    QTest::newRow("image grows both ways") << "Image1" << QRect(8, 408, 558, 113) << QRect(8, 408, 658, 173);
+  }
+
+  void anchoredControlsFollowTheWindow() {
+    QFETCH(QString, control);
+    QFETCH(QRect, designed);
+    QFETCH(QRect, resized);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* widget = Find<QWidget>(*form, qPrintable(control));
+    QCOMPARE(widget->geometry(), designed);
+
+    form->resize(form->width() + 100, form->height() + 60);
+    QTRY_COMPARE(widget->geometry(), resized);
+
+    // Back to the designed size, everything is where it was designed.
+    form->resize(576, 529);
+    QTRY_COMPARE(widget->geometry(), designed);
+  }
+
+  void logBringsThePaneBackInFrontOfTheImage() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
+    auto* image = Find<brasslark::ImageControl>(*form, "Image1");
+    QVERIFY(image->isHidden());
+    // A diagnostic view left the image in place of the pane.
+    pane->hide();
+    image->show();
+
+    form->Log("after the view");
+
+    QVERIFY(image->isHidden());
+    QVERIFY(pane->isVisible());
+    QCOMPARE(LogLines(*form).last(), QString("after the view"));
+  }
+
+  void logAppendsLinesAndEmptyLines() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+
+    form->Log("");
+    form->Log("Finished.");
+    form->Log("");
+    form->Log("next");
+
+    QCOMPARE(LogLines(*form), (QStringList{"Using conversion #1: 2 values", "", "Finished.", "", "next"}));
+  }
+
+  void logScrollsToTheNewLine() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
+    for (int line = 0; line < 200; ++line) form->Log("line " + std::to_string(line));
+    QApplication::processEvents();
+
+    QCOMPARE(pane->cursorForPosition(QPoint(4, pane->viewport()->height() - 8)).block().text(), QString("line 199"));
+  }
+
+  void surfaceFollowsTheImageOnlyWhileItIsShown() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* image = Find<brasslark::ImageControl>(*form, "Image1");
+    QCOMPARE(form->Image1Surface().size(), QSize(558, 113));
+
+    form->resize(form->width() + 100, form->height() + 60);
+    QTRY_COMPARE(image->size(), QSize(658, 173));
+    QCOMPARE(form->Image1Surface().size(), QSize(558, 113));
+
+    image->show();
+    form->resize(form->width() + 10, form->height() + 10);
+    QTRY_COMPARE(form->Image1Surface().size(), QSize(668, 183));
+  }
+
+  void tabStopsInOrder() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    world.StoreSettings({{"InputFiles", "in.wav"}, {"DestFolder", "out/"}, {"optSaveExec.Checked", 1}, {"optSet.Checked", 1}});
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    QApplication::setActiveWindow(form.get());
+    auto* start = Find<QLineEdit>(*form, "EditInputFiles");
+    start->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+
+    QStringList stops;
+    for (int press = 0; press < 16; ++press) {
+      QWidget* focused = QApplication::focusWidget();
+      // The conversion list's edit field stands for the list.
+      if (focused->parentWidget() && focused->parentWidget()->objectName() == "cboConversion") focused = focused->parentWidget();
+      stops << focused->objectName();
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+
+    QCOMPARE(stops, (QStringList{"EditInputFiles", "cmdBrowse", "EditDestFolder", "cmdBrowse2", "cboConversion",
+                                 "optBits1", "optSaveExec", "chk1File", "EditReplaySpeed", "EditReplaySpeedHex",
+                                 "EditReplayFreq", "EditFlashColor", "optSet", "cmdOpen", "memoDump",
+                                 "EditInputFiles"}));
+  }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "Layout_test.moc"

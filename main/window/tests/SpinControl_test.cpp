@@ -1,0 +1,142 @@
+// The two spin controls of the speed panel: arrow clicks and arrow keys step
+// the number in their edit box inside the range, and the displays follow.
+
+#include <QToolButton>
+
+#include "FormTestSupport.h"
+#include "main/window/SpinControl.h"
+
+using namespace windowtest;
+
+class SpinControlTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void clicksStopAtTheBounds_data() {
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("speed up by 8") << "UpDownSpeed" << "EditReplaySpeed" << "RightArrow" << 1 << "136";
+    QTest::newRow("speed down by 8") << "UpDownSpeed" << "EditReplaySpeed" << "LeftArrow" << 1 << "120";
+    QTest::newRow("speed last full step up") << "UpDownSpeed" << "EditReplaySpeed" << "RightArrow" << 15 << "248";
+    QTest::newRow("speed stops at 255") << "UpDownSpeed" << "EditReplaySpeed" << "RightArrow" << 16 << "255";
+    QTest::newRow("speed stays at 255") << "UpDownSpeed" << "EditReplaySpeed" << "RightArrow" << 40 << "255";
+    QTest::newRow("speed stops at 1") << "UpDownSpeed" << "EditReplaySpeed" << "LeftArrow" << 16 << "1";
+    QTest::newRow("speed stays at 1") << "UpDownSpeed" << "EditReplaySpeed" << "LeftArrow" << 40 << "1";
+    QTest::newRow("colour stops at 15") << "UpDownColor" << "EditFlashColor" << "RightArrow" << 11 << "15";
+    QTest::newRow("colour stops at 0") << "UpDownColor" << "EditFlashColor" << "LeftArrow" << 6 << "0";
+  }
+
+  void clicksStopAtTheBounds() {
+    QFETCH(QString, spin);
+    QFETCH(QString, edit);
+    QFETCH(QString, arrow);
+    QFETCH(int, clicks);
+    QFETCH(QString, text);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* button = Find<QToolButton>(*Find<brasslark::SpinControl>(*form, qPrintable(spin)), qPrintable(arrow));
+
+    for (int click = 0; click < clicks; ++click) QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(Find<QLineEdit>(*form, qPrintable(edit))->text(), text);
+    QCOMPARE(Find<brasslark::SpinControl>(*form, qPrintable(spin))->Position(), text.toInt());
+  }
+
+  void displaysFollowThePosition_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("frequency");
+    QTest::newRow("start") << Qt::Key_Up << 0 << "128" << "$80" << "6928";
+    QTest::newRow("one up") << Qt::Key_Up << 1 << "136" << "$88" << "6520";
+    QTest::newRow("top") << Qt::Key_Up << 20 << "255" << "$FF" << "3477";
+    QTest::newRow("bottom") << Qt::Key_Down << 20 << "1" << "$01" << "886724";
+  }
+
+  void displaysFollowThePosition() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, presses);
+    QFETCH(QString, speed);
+    QFETCH(QString, hex);
+    QFETCH(QString, frequency);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* edit = Find<QLineEdit>(*form, "EditReplaySpeed");
+
+    for (int press = 0; press < presses; ++press) QTest::keyClick(edit, key);
+
+    QCOMPARE(edit->text(), speed);
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplaySpeedHex")->text(), hex);
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplayFreq")->text(), frequency);
+  }
+
+  void colourKeysNameTheColour_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("black at the bottom") << Qt::Key_Down << 9 << "(Black)";
+    QTest::newRow("light green at the top") << Qt::Key_Up << 12 << "(Light Green)";
+    QTest::newRow("cyan") << Qt::Key_Down << 2 << "(Cyan)";
+  }
+
+  void colourKeysNameTheColour() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, presses);
+    QFETCH(QString, caption);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* edit = Find<QLineEdit>(*form, "EditFlashColor");
+
+    for (int press = 0; press < presses; ++press) QTest::keyClick(edit, key);
+
+    QCOMPARE(Find<QLabel>(*form, "lblColor")->text(), caption);
+  }
+
+  void typedSpeedMovesThePositionOnlyInsideTheRange() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    auto* edit = Find<QLineEdit>(*form, "EditReplaySpeed");
+    auto* hex = Find<QLineEdit>(*form, "EditReplaySpeedHex");
+
+    Retype(edit, "200");
+    QCOMPARE(hex->text(), QString("$C8"));
+
+    // Out of range, or no number: the position stays where the last valid
+    // text put it, and the next step starts from there.
+    Retype(edit, "300");
+    QCOMPARE(edit->text(), QString("300"));
+    QCOMPARE(hex->text(), QString("$C8"));
+    Retype(edit, "abc");
+    QCOMPARE(hex->text(), QString("$C8"));
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->text(), QString("208"));
+    QCOMPARE(hex->text(), QString("$D0"));
+  }
+
+  void frequencyBoxTakesTypingWithoutEffect() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    Retype(Find<QLineEdit>(*form, "EditReplayFreq"), "8000");
+
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplaySpeed")->text(), QString("128"));
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplaySpeedHex")->text(), QString("$80"));
+  }
+};
+
+QTEST_MAIN(SpinControlTest)
+#include "SpinControl_test.moc"
