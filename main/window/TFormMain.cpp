@@ -86,14 +86,25 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
+// A radio button or check box that takes a click anywhere in its designed
+// area, also right of its caption, as a click on itself.
+template <typename Button>
+class WholeAreaButton : public Button {
+ public:
+  WholeAreaButton(const QString& caption, QWidget* parent) : Button(caption, parent) {}
+
+ protected:
+  bool hitButton(const QPoint& position) const override { return this->rect().contains(position); }
+};
+
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
-  return Place(new QRadioButton(caption, parent), name, left, top, width, height);
+  return Place(new WholeAreaButton<QRadioButton>(caption, parent), name, left, top, width, height);
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
-  return Place(new QCheckBox(caption, parent), name, left, top, width, height);
+  return Place(new WholeAreaButton<QCheckBox>(caption, parent), name, left, top, width, height);
 }
 
 // An edit box that can be used has the background of an edit field; one that

@@ -115,10 +115,11 @@ class SpinControlTest : public QObject {
 
     // Out of range, or no number: the position stays where the last valid
     // text put it, and the next step starts from there.
-    Retype(edit, "300");
-    QCOMPARE(edit->text(), QString("300"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "0");
+    QCOMPARE(edit->text(), QString("2000"));
     QCOMPARE(hex->text(), QString("$C8"));
-    Retype(edit, "abc");
+    Retype(edit, "x");
     QCOMPARE(hex->text(), QString("$C8"));
     QTest::keyClick(edit, Qt::Key_Up);
     QCOMPARE(edit->text(), QString("208"));
