@@ -1,0 +1,264 @@
+// Whole Convert presses: single files and patterns, every output kind, the
+// one-file option, and the complete log of each.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "main/converter/ConvertOptions.h"
+#include "main/core/LogSink.h"
+#include "main/player/PlayerImage.h"
+#include "main/player/ReplaySpeed.h"
+#include "support/ConvertHarness.h"
+#include "support/SampleFiles.h"
+
+namespace {
+
+using namespace testsupport;
+using brasslark::ConvertOptions;
+using brasslark::OutputKind;
+
+// A conversion of 16 values whose volume table is the value itself.
+brasslark::TConversion SixteenLevels() {
+  return {"Sixteen levels", 16, "16;16;16;16;16;16;16;16;16;16;16;16;16;16;16;16",
+          "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"};
+}
+
+class ConvertCommandTest : public ::testing::Test {
+ protected:
+  ConvertCommandTest() {
+    options_.DestText = dir_ / "out/";
+    options_.Kind = OutputKind::Data;
+    ::mkdir((dir_ / "in").c_str(), 0777);
+    ::mkdir((dir_ / "out").c_str(), 0777);
+  }
+
+  // Writes a raw input into in/ and returns its path.
+  std::string Input(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ / ("in/" + name);
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  std::vector<std::string> Run(const std::string& inputText) {
+    options_.InputText = inputText;
+    return RunConvert(options_, conversions_);
+  }
+
+  // The lines of one converted file, from its opening to the empty line.
+  static std::vector<std::string> FileLines(const std::string& input, const std::string& sizeText,
+                                            const std::string& formatLine, const std::string& outputLine,
+                                            const std::string& eofLine = "EOF byte: 255") {
+    return {"Opened file " + input, "File size  : " + sizeText, formatLine, outputLine, eofLine, "Finished.", ""};
+  }
+
+  static std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+  }
+
+  TempDir dir_;
+  ConvertOptions options_;
+  brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevels(), TopNibbleValueMap());
+};
+
+TEST_F(ConvertCommandTest, PatternCountsDotEntriesAndConvertsInNameOrder) {
+  const std::string c = Input("c.raw", ConstantSamples(300, 0x30));
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  const std::string b = Input("b.raw", ConstantSamples(1000, 0x20));
+  const std::string out = options_.DestText;
+  EXPECT_EQ(Run(dir_ / "in/*"),
+            Join({FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
+                  FileLines(b, "1,000", "Raw file", "Opened " + out + "b.raw (new file)."),
+                  FileLines(c, "300", "Raw file", "Opened " + out + "c.raw (new file)."),
+                  {"5 file(s) processed."}}));
+  EXPECT_EQ(ReadFileBytes(out + "b.raw"), ConstantSamples(1000, 0x02));
+}
+
+TEST_F(ConvertCommandTest, FolderAmongMatchesIsCountedSilently) {
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  ::mkdir((dir_ / "in/b.raw").c_str(), 0777);
+  EXPECT_EQ(Run(dir_ / "in/?.raw"), Join({FileLines(a, "256", "Raw file", "Opened " + options_.DestText +
+                                                                               "a.raw (new file)."),
+                                          {"2 file(s) processed."}}));
+}
+
+struct PatternCase {
+  const char* name;
+  std::vector<std::string> files;
+  const char* pattern;  // behind "in/"
+  std::vector<std::string> converted;
+  int count;
+};
+
+class PatternTest : public ConvertCommandTest, public ::testing::WithParamInterface<PatternCase> {};
+
+TEST_P(PatternTest, MatchesNamesLikeThePlatform) {
+  for (const std::string& name : GetParam().files) Input(name, ConstantSamples(100, 0));
+  const std::vector<std::string> lines = Run(dir_ / "in/" + GetParam().pattern);
+  std::vector<std::string> opened;
+  for (const std::string& line : lines) {
+    if (line.rfind("Opened file ", 0) == 0) opened.push_back(line.substr(line.rfind('/') + 1));
+  }
+  EXPECT_EQ(opened, GetParam().converted);
+  EXPECT_EQ(lines.back(), std::to_string(GetParam().count) + " file(s) processed.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PatternTest,
+    ::testing::Values(PatternCase{"NoMatch", {"a.raw"}, "*.wav", {}, 0},
+                      PatternCase{"CaseMatters", {"A.raw", "a.raw", "b.RAW"}, "*.raw", {"A.raw", "a.raw"}, 2},
+                      PatternCase{"QuestionMarkIsOneCharacter", {"a1.raw", "a12.raw"}, "a?.raw", {"a1.raw"}, 1},
+                      PatternCase{"StarMatchesDotFiles", {".hidden"}, "*", {".hidden"}, 3},
+                      PatternCase{"DotsMatchQuestionMarks", {"abc"}, "?*", {"abc"}, 3},
+                      PatternCase{"BracketsAreLiteral", {"[x].raw", "x.raw"}, "[x]*", {"[x].raw"}, 1},
+                      PatternCase{"BackslashIsLiteral", {"a\\b.raw", "ab.raw"}, "a\\*", {"a\\b.raw"}, 1}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConvertCommandTest, PatternInMissingFolderCountsNothing) {
+  EXPECT_EQ(Run(dir_ / "nowhere/*"), std::vector<std::string>{"0 file(s) processed."});
+}
+
+TEST_F(ConvertCommandTest, MissingFileOrFolderLeavesLogUntouched) {
+  EXPECT_EQ(Run(dir_ / "in/missing.raw"), std::vector<std::string>{});
+  EXPECT_EQ(Run(dir_ / "in"), std::vector<std::string>{});
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
+}
+
+TEST_F(ConvertCommandTest, PatternSeesOnlyFilesPresentBeforeTheRun) {
+  // Outputs land in the searched folder under new names that match the
+  // pattern too. The folder holds more entries than one directory read
+  // returns, so reading it while outputs are written would find some of them.
+  options_.DestText = dir_ / "in/x";
+  constexpr int inputCount = 3000;
+  for (int i = 0; i < inputCount; ++i) Input("f" + std::to_string(10000 + i), ConstantSamples(256, 0x40));
+  const std::vector<std::string> lines = Run(dir_ / "in/*");
+  EXPECT_EQ(lines.back(), std::to_string(inputCount + 2) + " file(s) processed.");
+  const std::vector<std::string> entries = FolderEntries(dir_ / "in");
+  const auto outputOfOutput = std::find_if(entries.begin(), entries.end(),
+                                           [](const std::string& name) { return name.rfind("xx", 0) == 0; });
+  EXPECT_EQ(outputOfOutput, entries.end()) << *outputOfOutput << " was made from an output";
+  EXPECT_TRUE(PathExists(dir_ / "in/xf12999"));
+}
+
+TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
+  options_.Kind = OutputKind::Program;
+  const std::string raw = Input("a.raw", ConstantSamples(256, 0x10));
+  const std::string wave = Input("a.wav", WaveFile(ConstantSamples(300, 0x20)));
+  const std::string program = options_.DestText + "a.prg";
+  EXPECT_EQ(Run(dir_ / "in/a.*"),
+            Join({FileLines(raw, "256", "Raw file", "Opened " + program + " (new file)."),
+                  {"Opened file " + wave, "File size  : 344", "File format: Wave (8,000 Hz)",
+                   "Opened " + program + " (new file).",
+                   "Warning: " + program + " was already written in this run and has been replaced.",
+                   "EOF byte: 255", "Finished.", ""},
+                  {"2 file(s) processed."}}));
+  const std::string file = ReadFileBytes(program);
+  EXPECT_EQ(file.substr(file.size() - 301), ConstantSamples(300, 0x02) + Bytes({255}));
+}
+
+TEST_F(ConvertCommandTest, NewRunMayWriteTheSameOutputAgainWithoutWarning) {
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  Run(a);
+  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", "Opened " + options_.DestText + "a.raw (new file)."));
+}
+
+TEST_F(ConvertCommandTest, OneFileCreatesThenAppends) {
+  options_.OneFile = true;
+  options_.DestText = dir_ / "out/all.bin";
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  const std::string b = Input("b.raw", ConstantSamples(300, 0x20));
+  EXPECT_EQ(Run(dir_ / "in/*.raw"),
+            Join({FileLines(a, "256", "Raw file", "Writing to " + options_.DestText + " (new file)."),
+                  FileLines(b, "300", "Raw file", "Writing to " + options_.DestText + " (append)."),
+                  {"2 file(s) processed."}}));
+  EXPECT_EQ(ReadFileBytes(options_.DestText), ConstantSamples(256, 0x01) + ConstantSamples(300, 0x02));
+}
+
+TEST_F(ConvertCommandTest, OneFileAppendsToExistingFileEvenWithTheSameNameTwice) {
+  options_.OneFile = true;
+  options_.DestText = dir_ / "out/all.bin";
+  WriteFileBytes(options_.DestText, "OLD");
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  const std::string lines = "Writing to " + options_.DestText + " (append).";
+  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", lines));
+  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", lines));
+  EXPECT_EQ(ReadFileBytes(options_.DestText), "OLD" + ConstantSamples(512, 0x01));
+}
+
+// The player image the program kind puts ahead of the data, as the player
+// builds it for these settings.
+std::string PlayerImage(int bits, const brasslark::ConversionState& conversions, uint8_t eofByte,
+                        const ConvertOptions& options) {
+  brasslark::CollectingLogSink sink;
+  const brasslark::PlayerSettings settings{bits, &conversions.CurrentConversion(), eofByte,
+                                           brasslark::ReplaySpeedByte(options, 0, sink), options.FlashColor};
+  const std::vector<uint8_t> image = brasslark::BuildPlayerImage(settings, sink);
+  return std::string(image.begin(), image.end());
+}
+
+TEST_F(ConvertCommandTest, ProgramHoldsPlayerThenDataThenMarker) {
+  options_.Kind = OutputKind::Program;
+  options_.BitsPerSample = 4;
+  // Sample bytes 0x10 and 0xF0 map to 1 and 15 and pack into 0xF1, so 255
+  // is free and no byte of the data equals it.
+  std::string samples;
+  for (int i = 0; i < 150; ++i) samples += Bytes({0x10, 0xF0});
+  const std::string a = Input("drum.wav.raw", samples + Bytes({0x30}));
+  const std::string program = options_.DestText + "drum.wav.prg";
+  EXPECT_EQ(Run(a), FileLines(a, "301", "Raw file", "Opened " + program + " (new file)."));
+  EXPECT_EQ(ReadFileBytes(program),
+            PlayerImage(4, conversions_, 255, options_) + std::string(150, '\xF1') + Bytes({255}));
+}
+
+TEST_F(ConvertCommandTest, NoFreeMarkerIsReportedAndProgramStillWritten) {
+  options_.Kind = OutputKind::Program;
+  conversions_.ValueMap = IdentityValueMap();
+  const std::string a = Input("ramp", RampSamples(256));
+  const std::string program = options_.DestText + "ramp";
+  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", "Opened " + program + " (new file).",
+                              "*** ERROR: Could not find an EOF byte. Default player won't work properly."));
+  EXPECT_EQ(ReadFileBytes(program), PlayerImage(8, conversions_, 255, options_) + RampSamples(256) + Bytes({255}));
+}
+
+TEST_F(ConvertCommandTest, HighestFreeValueBecomesMarker) {
+  options_.Kind = OutputKind::Program;
+  conversions_.ValueMap = IdentityValueMap();
+  const std::string a = Input("a.raw", RampSamples(255) + Bytes({0}));  // every value but 255
+  EXPECT_EQ(Run(a)[4], "EOF byte: 255");
+  const std::string b = Input("b.raw", RampSamples(256).replace(200, 1, 1, '\x01'));  // every value but 200
+  EXPECT_EQ(Run(b)[4], "EOF byte: 200");
+}
+
+TEST_F(ConvertCommandTest, EmptyDataStillWritesEveryKind) {
+  const std::string input = Input("empty.wav", WaveFile(ConstantSamples(300, 0), {.DataLengthField = 0}));
+  options_.Kind = OutputKind::Data;
+  Run(input);
+  EXPECT_EQ(ReadFileBytes(options_.DestText + "empty.wav"), "");
+  options_.Kind = OutputKind::Source;
+  Run(input);
+  EXPECT_EQ(ReadFileBytes(options_.DestText + "empty.asm"), "\r\n");
+  options_.Kind = OutputKind::Program;
+  Run(input);
+  EXPECT_EQ(ReadFileBytes(options_.DestText + "empty.prg"), PlayerImage(8, conversions_, 255, options_) + "\xFF");
+}
+
+TEST_F(ConvertCommandTest, DataIntoTheInputsFolderReplacesTheInput) {
+  options_.DestText = dir_ / "in/";
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x70));
+  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", "Opened " + a + " (new file)."));
+  EXPECT_EQ(ReadFileBytes(a), ConstantSamples(256, 0x07));
+}
+
+TEST_F(ConvertCommandTest, ImpulseSampleIsFlippedBeforeMapping) {
+  conversions_.ValueMap = IdentityValueMap();
+  const std::string a = Input("a.its", ImpulseSampleFile(Bytes({0x80, 0x00, 0x7F, 0xFF}) + ConstantSamples(300, 0)));
+  Run(a);
+  EXPECT_EQ(ReadFileBytes(options_.DestText + "a.its"), Bytes({0x00, 0x80, 0xFF, 0x7F}) + ConstantSamples(300, 0x80));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Source text output: the bytes are the contract, so whole files are compared.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "main/converter/ConvertOptions.h"
+#include "support/ConvertHarness.h"
+#include "support/SampleFiles.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string Hex(uint8_t value) {
+  const char* digits = "0123456789ABCDEF";
+  return {'$', digits[value >> 4], digits[value & 15]};
+}
+
+// The text a listing of packed bytes gives, written line by line: an empty
+// first line, valuesPerLine values to a "DB" line, an empty line after every
+// 16 lines, and a line end behind the last line.
+std::string Listing(const std::vector<uint8_t>& packed, std::size_t valuesPerLine) {
+  std::string text = "\r\n";
+  for (std::size_t first = 0, line = 0; first < packed.size(); first += valuesPerLine, ++line) {
+    if (line > 0) text += line % 16 == 0 ? "\r\n\r\n" : "\r\n";
+    text += "\tDB ";
+    for (std::size_t i = first; i < std::min(first + valuesPerLine, packed.size()); ++i) {
+      if (i > first) text += ",";
+      text += Hex(packed[i]);
+    }
+  }
+  return packed.empty() ? text : text + "\r\n";
+}
+
+std::vector<uint8_t> Ramp(std::size_t count) {
+  std::vector<uint8_t> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<uint8_t>(i);
+  return values;
+}
+
+std::vector<uint8_t> Then(std::vector<uint8_t> values, uint8_t last) {
+  values.push_back(last);
+  return values;
+}
+
+struct SourceCase {
+  const char* name;
+  int bits;
+  std::string samples;
+  std::string text;
+};
+
+std::vector<SourceCase> Cases() {
+  return {
+      {"ThreeBytes", 8, Bytes({0, 127, 255}), "\r\n\tDB $00,$7F,$FF\r\n"},
+      {"NoData", 8, "", "\r\n"},
+      {"SixtyFourSamples", 8, RampSamples(64), Listing(Ramp(64), 32)},
+      {"EmptyLineAfter512Samples", 8, RampSamples(513), Listing(Ramp(513), 32)},
+      {"FourBitsSixteenPerLine", 4, ConstantSamples(600, 0x05), Listing(std::vector<uint8_t>(300, 0x55), 16)},
+      {"TwoBitsEightPerLine", 2, ConstantSamples(1030, 0x01), Listing(Then(std::vector<uint8_t>(257, 0x55), 0x05), 8)},
+      {"OneBitFourPerLine", 1, ConstantSamples(520, 0x01), Listing(std::vector<uint8_t>(65, 0xFF), 4)},
+  };
+}
+
+class SourceTextTest : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(SourceTextTest, WritesDbLines) {
+  const SourceCase& c = GetParam();
+  TempDir dir;
+  // A WAVE data chunk holds exactly the samples of the case; a chunk behind
+  // it brings the file to the size worth converting.
+  const std::string input = dir / "take.wav";
+  WriteFileBytes(input, WaveFile(c.samples, {}, "pad " + std::string(256, '\0')));
+  brasslark::ConvertOptions options;
+  options.InputText = input;
+  options.DestText = dir / "out-";
+  options.Kind = brasslark::OutputKind::Source;
+  options.BitsPerSample = c.bits;
+  RunConvert(options, CurrentConversionState({}, IdentityValueMap()));
+  EXPECT_EQ(ReadFileBytes(dir / "out-take.asm"), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SourceTextTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+TEST(SourceText, ThreeBytesMakeNineteen) {
+  EXPECT_EQ(Cases()[0].text.size(), 19u);
+}
+
+}  // namespace
