@@ -5,6 +5,11 @@
 
 namespace testsupport {
 
+brasslark::TConversion SixteenLevelConversion() {
+  return {"Sixteen levels", 16, "16;16;16;16;16;16;16;16;16;16;16;16;16;16;16;16",
+          "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"};
+}
+
 brasslark::ConversionState CurrentConversionState(const brasslark::TConversion& conversion,
                                                   const brasslark::ValueMapTable& valueMap) {
   brasslark::ConversionState state;

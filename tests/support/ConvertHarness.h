@@ -13,6 +13,10 @@
 
 namespace testsupport {
 
+// A conversion of 16 values, 16 sample bytes each, whose volume table is the
+// value itself: it goes with TopNibbleValueMap.
+brasslark::TConversion SixteenLevelConversion();
+
 // A state whose current conversion is conversion, with valueMap as the value
 // map, as if the conversion had been selected.
 brasslark::ConversionState CurrentConversionState(const brasslark::TConversion& conversion,

@@ -21,12 +21,6 @@ using namespace testsupport;
 using brasslark::ConvertOptions;
 using brasslark::OutputKind;
 
-// A conversion of 16 values whose volume table is the value itself.
-brasslark::TConversion SixteenLevels() {
-  return {"Sixteen levels", 16, "16;16;16;16;16;16;16;16;16;16;16;16;16;16;16;16",
-          "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"};
-}
-
 class ConvertCommandTest : public ::testing::Test {
  protected:
   ConvertCommandTest() {
@@ -63,7 +57,7 @@ class ConvertCommandTest : public ::testing::Test {
 
   TempDir dir_;
   ConvertOptions options_;
-  brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevels(), TopNibbleValueMap());
+  brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
 };
 
 TEST_F(ConvertCommandTest, PatternCountsDotEntriesAndConvertsInNameOrder) {

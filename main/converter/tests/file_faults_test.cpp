@@ -1,0 +1,262 @@
+// Failing file operations, made to fail by real file-system conditions: a
+// file size limit (the way a full disk refuses writes), /dev/full, folders
+// that are missing or are files, links, pipes. Each must end the command with
+// the user's words and leave every existing file as it was.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "main/converter/ConvertOptions.h"
+#include "main/core/FileError.h"
+#include "support/ConvertHarness.h"
+#include "support/SampleFiles.h"
+
+namespace {
+
+using namespace testsupport;
+using brasslark::ConvertOptions;
+using brasslark::FileError;
+using brasslark::OutputKind;
+
+// While it lives, no file of this process may grow beyond the given size: a
+// write past it fails with EFBIG, as a write to a full disk fails with ENOSPC.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+class FileFaultTest : public ::testing::Test {
+ protected:
+  FileFaultTest() {
+    options_.DestText = dir_ / "out/";
+    options_.Kind = OutputKind::Data;
+    ::mkdir((dir_ / "out").c_str(), 0777);
+  }
+
+  std::string Input(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ / name;
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  // Runs the command, which must end with a FileError; returns its text.
+  std::string RunExpectingError(const std::string& inputText) {
+    options_.InputText = inputText;
+    try {
+      RunConvert(options_, conversions_, lines_);
+    } catch (const FileError& error) {
+      return error.what();
+    }
+    ADD_FAILURE() << "the command ended without an error";
+    return {};
+  }
+
+  TempDir dir_;
+  ConvertOptions options_;
+  brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
+  std::vector<std::string> lines_;
+};
+
+TEST_F(FileFaultTest, WaveLengthBeyondFileIsReadErrorWithoutOutput) {
+  testsupport::WaveHeader header;
+  header.DataLengthField = 1000;
+  const std::string input = Input("long.wav", WaveFile(ConstantSamples(300, 0), header));
+  EXPECT_EQ(RunExpectingError(input), "Read beyond end of file: " + input);
+  EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 344",
+                                              "File format: Wave (8,000 Hz)"}));
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
+}
+
+TEST_F(FileFaultTest, ErrorEndsPatternRunWithoutCountLine) {
+  const std::string input = Input("b.wav", WaveFile(ConstantSamples(300, 0), {.DataLengthField = 1000}));
+  Input("a.raw", ConstantSamples(256, 0));
+  Input("c.raw", ConstantSamples(256, 0));
+  EXPECT_EQ(RunExpectingError(dir_ / "*.*"), "Read beyond end of file: " + input);
+  EXPECT_EQ(lines_.back(), "File format: Wave (8,000 Hz)");
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
+}
+
+struct DestinationCase {
+  const char* name;
+  bool oneFile;
+  const char* dest;   // behind the temporary folder
+  const char* error;  // the reason, followed by ": " and the path
+  const char* path;   // behind the temporary folder
+};
+
+class DestinationFaultTest : public FileFaultTest, public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(DestinationFaultTest, EndsCommandNamingThePath) {
+  const DestinationCase& c = GetParam();
+  WriteFileBytes(dir_ / "plain", "PLAIN");
+  ::mkdir((dir_ / "out/sub-a.raw").c_str(), 0777);
+  options_.OneFile = c.oneFile;
+  options_.DestText = dir_ / c.dest;
+  const std::string input = Input("a.raw", ConstantSamples(256, 0));
+  EXPECT_EQ(RunExpectingError(input), std::string(c.error) + ": " + (dir_ / c.path));
+  EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 256", "Raw file"}));
+  EXPECT_EQ(ReadFileBytes(dir_ / "plain"), "PLAIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, DestinationFaultTest,
+    ::testing::Values(
+        DestinationCase{"FolderMissing", false, "missing/", "File not found", "missing/a.raw"},
+        DestinationCase{"FolderIsAFile", false, "plain/", "File not found", "plain/a.raw"},
+        DestinationCase{"OneFileInMissingFolder", true, "missing/all.bin", "File not found", "missing/all.bin"},
+        DestinationCase{"OneFileIsAFolder", true, "out", "File access denied", "out"},
+        DestinationCase{"OutputNameIsAFolder", false, "out/sub-", "File access denied", "out/sub-a.raw"}),
+    [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileFaultTest, ReadOnlyFolderIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
+  ::chmod(options_.DestText.c_str(), 0555);
+  const std::string input = Input("a.raw", ConstantSamples(256, 0));
+  EXPECT_EQ(RunExpectingError(input), "File access denied: " + options_.DestText + "a.raw");
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
+}
+
+TEST_F(FileFaultTest, DeviceOutputIsWrittenInPlace) {
+  // An input named "full" converted as data into /dev/ writes /dev/full,
+  // which refuses every byte: the device itself was written to.
+  options_.DestText = "/dev/";
+  const std::string input = Input("full", ConstantSamples(256, 0));
+  EXPECT_EQ(RunExpectingError(input), "Disk full: /dev/full");
+  EXPECT_EQ(lines_[3], "Opened /dev/full (new file).");
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/full", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(FileFaultTest, OneFileOnFullDevice) {
+  options_.OneFile = true;
+  options_.DestText = "/dev/full";
+  const std::string input = Input("a.raw", ConstantSamples(256, 0));
+  EXPECT_EQ(RunExpectingError(input), "Disk full: /dev/full");
+  EXPECT_EQ(lines_[3], "Writing to /dev/full (append).");
+}
+
+TEST_F(FileFaultTest, DiskFullKeepsTheFileBeingReplaced) {
+  const std::string output = options_.DestText + "a.raw";
+  WriteFileBytes(output, "previous conversion");
+  const std::string input = Input("a.raw", NoiseSamples(100000));
+  {
+    FileSizeLimit limit(50000);
+    EXPECT_EQ(RunExpectingError(input), "Disk full: " + output);
+  }
+  EXPECT_EQ(lines_[3], "Opened " + output + " (new file).");
+  EXPECT_EQ(ReadFileBytes(output), "previous conversion");
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
+}
+
+TEST_F(FileFaultTest, DiskFullKeepsTheInputThatWouldBeReplaced) {
+  // Data into the input's own folder: the output's path is the input's.
+  options_.DestText = dir_.Path();
+  const std::string samples = NoiseSamples(100000, 7);
+  const std::string input = Input("a.raw", samples);
+  {
+    FileSizeLimit limit(50000);
+    EXPECT_EQ(RunExpectingError(input), "Disk full: " + input);
+  }
+  EXPECT_EQ(ReadFileBytes(input), samples);
+  EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"a.raw", "out"}));
+}
+
+TEST_F(FileFaultTest, DiskFullCutsCommonFileBackToItsLength) {
+  options_.OneFile = true;
+  options_.DestText = dir_ / "out/all.prg";
+  options_.Kind = OutputKind::Program;
+  const std::string earlier = NoiseSamples(1000, 3);
+  WriteFileBytes(options_.DestText, earlier);
+  const std::string input = Input("a.raw", NoiseSamples(100000));
+  {
+    FileSizeLimit limit(earlier.size() + 500);
+    EXPECT_EQ(RunExpectingError(input), "Disk full: " + options_.DestText);
+  }
+  EXPECT_EQ(lines_[3], "Writing to " + options_.DestText + " (append).");
+  EXPECT_EQ(ReadFileBytes(options_.DestText), earlier);
+}
+
+TEST_F(FileFaultTest, DiskFullRemovesNewCommonFile) {
+  options_.OneFile = true;
+  options_.DestText = dir_ / "out/all.bin";
+  const std::string input = Input("a.raw", NoiseSamples(100000));
+  {
+    FileSizeLimit limit(500);
+    EXPECT_EQ(RunExpectingError(input), "Disk full: " + options_.DestText);
+  }
+  EXPECT_EQ(lines_[3], "Writing to " + options_.DestText + " (new file).");
+  EXPECT_EQ(FolderEntries(options_.DestText.substr(0, options_.DestText.rfind('/'))), std::vector<std::string>{});
+}
+
+TEST_F(FileFaultTest, ReplacedFileKeepsItsPermissions) {
+  const std::string output = options_.DestText + "a.raw";
+  WriteFileBytes(output, "old");
+  ::chmod(output.c_str(), 0640);
+  options_.InputText = Input("a.raw", ConstantSamples(256, 0x30));
+  RunConvert(options_, conversions_);
+  struct stat info {};
+  ASSERT_EQ(::stat(output.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFileBytes(output), ConstantSamples(256, 0x03));
+}
+
+TEST_F(FileFaultTest, LinkIsFollowedAndItsTargetReplaced) {
+  ::mkdir((dir_ / "store").c_str(), 0777);
+  WriteFileBytes(dir_ / "store/kept.bin", "old");
+  ::symlink("../store/kept.bin", (options_.DestText + "a.raw").c_str());
+  ::symlink("../store/new.bin", (options_.DestText + "b.raw").c_str());  // target not there yet
+  options_.InputText = Input("a.raw", ConstantSamples(256, 0x30));
+  RunConvert(options_, conversions_);
+  options_.InputText = Input("b.raw", ConstantSamples(256, 0x40));
+  RunConvert(options_, conversions_);
+  struct stat info {};
+  ASSERT_EQ(::lstat((options_.DestText + "a.raw").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFileBytes(dir_ / "store/kept.bin"), ConstantSamples(256, 0x03));
+  EXPECT_EQ(ReadFileBytes(dir_ / "store/new.bin"), ConstantSamples(256, 0x04));
+  EXPECT_EQ(FolderEntries(dir_ / "store"), (std::vector<std::string>{"kept.bin", "new.bin"}));
+}
+
+TEST_F(FileFaultTest, PipeIsWrittenInPlace) {
+  const std::string pipe = options_.DestText + "a.raw";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  std::string received;
+  std::thread reader([&] {
+    const int fd = ::open(pipe.c_str(), O_RDONLY);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, got);
+    ::close(fd);
+  });
+  options_.InputText = Input("a.raw", ConstantSamples(300, 0x50));
+  RunConvert(options_, conversions_);
+  reader.join();
+  EXPECT_EQ(received, ConstantSamples(300, 0x05));
+  struct stat info {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+}  // namespace
