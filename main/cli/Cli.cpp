@@ -1,6 +1,5 @@
 #include "main/cli/Cli.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -10,7 +9,6 @@
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
-#include "main/core/FileError.h"
 #include "main/core/LogSink.h"
 
 namespace brasslark {
@@ -222,9 +220,12 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   if (!arguments.HasDest) throw CLI::ValidationError("--dest is required");
   if (arguments.Dest.empty()) throw CLI::ValidationError("--dest must not be empty");
 
-  StreamLogSink sink(out, err, arguments.Quiet);
+  // Loading and selecting report through a sink; their lines are held back
+  // until the conversion and width are known to be allowed, so a refused
+  // command line prints no log.
+  RecordingLogSink setUp;
   ConversionState state;
-  state.Conversions = LoadConversions(arguments.IniPath, sink);
+  state.Conversions = LoadConversions(arguments.IniPath, setUp);
 
   if (arguments.Conversion < 1 || arguments.Conversion > state.ConversionCount()) {
     if (state.ConversionCount() == 0) {
@@ -237,10 +238,7 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
                             std::to_string(state.ConversionCount()) + " (see --list)");
   }
 
-  // Selecting reports through the sink; hold its lines back until the width
-  // is known to be allowed, so a refused command line prints no log.
-  RecordingLogSink selection;
-  const WidthButtons buttons = state.SelectConversion(arguments.Conversion, selection);
+  const WidthButtons buttons = state.SelectConversion(arguments.Conversion, setUp);
   int bits = buttons.CheckedBits;
   if (arguments.Bits != 0) {
     if (!WidthAllowed(buttons, arguments.Bits)) {
@@ -252,8 +250,8 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
     }
     bits = arguments.Bits;
   }
-  selection.ReplayTo(sink);
-
+  StreamLogSink sink(out, err, arguments.Quiet);
+  setUp.ReplayTo(sink);
   RunConvertCommand(OptionsFor(arguments, bits), state, sink);
   return ExitDone;
 }

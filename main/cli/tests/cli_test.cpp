@@ -180,6 +180,22 @@ TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
             "Warning: convert.ini holds 103 conversions; only the first 100 are used, 3 ignored.\n");
 }
 
+// In a run the loader's warning is a log line like any other, ahead of the
+// conversion's own line, as the window's log shows it.
+TEST_F(CliTest, RunBeyondOneHundredLogsTheWarningFirst) {
+  WriteFileBytes(ini_, ManyDefinitions(101));
+  const CliRun run = Capture(Expand({"--ini", "{ini}", "-c", "100", "-d", "{dest}", "{dir}absent.wav"}));
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out,
+            "Warning: convert.ini holds 101 conversions; only the first 100 are used, 1 ignored.\n"
+            "Using conversion #100: 2 values\n");
+  EXPECT_EQ(run.Err, "");
+  const CliRun refused =
+      Capture(Expand({"--ini", "{ini}", "-c", "101", "-d", "{dest}", "{dir}absent.wav"}));
+  EXPECT_EQ(refused.Code, 2);
+  EXPECT_EQ(refused.Out, "");
+}
+
 TEST_F(CliTest, ListWithoutIniReadsTheFileBesideTheExecutable) {
   const CliRun shipped = Capture({"--list", "--ini", std::string(BRASSLARK_SOURCE_DIR) + "/convert.ini"});
   const CliRun beside = Capture({"--list"});
@@ -503,6 +519,10 @@ TEST_F(CliTest, BuiltProgramReportsItsExitCodes) {
             0);
   EXPECT_EQ(ReadFileBytes(log).rfind("Using conversion #1: 2 values\nOpened file ", 0), 0u);
   EXPECT_TRUE(PathExists(dest_ + "ramp.prg"));
+  // A log that cannot be written is a failure, even though the output is.
+  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "' '" +
+                         Path("ramp.wav") + "' >/dev/full 2>/dev/null"),
+            1);
 }
 
 }  // namespace
