@@ -190,13 +190,15 @@ void OutputFile::Write(std::span<const uint8_t> bytes) {
 
 void OutputFile::Commit() {
   if (method_ == Method::Rename && replacesExisting_) {
-    // The new file stands in for the old one: same permissions, same owner
-    // where allowed, and on the disk before the old one goes.
+    // The new file stands in for the old one: same permissions, and the same
+    // owner where that is allowed.
     if (::fchmod(fd_, oldMode_) != 0) Fail(errno);
     if (::fchown(fd_, oldOwner_, oldGroup_) != 0) {
       // Only the superuser may give a file away; keeping our own is fine.
     }
-    if (::fsync(fd_) != 0) Fail(errno);
+    // No fsync: it protects against a power cut, not a failing write, and
+    // waiting for the disk made a batch replacing 1,000 outputs twenty times
+    // slower.
   }
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) Fail(errno);
