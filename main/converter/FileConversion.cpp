@@ -57,13 +57,18 @@ void FileConversion::ConvertFile() {
   dataStart_ = recognition.DataStart;
   signFlip_ = recognition.SignFlip;
   waveRate_ = recognition.WaveRate;
-  if (recognition.DataLength > MaxDataLength) {
-    dataLength_ = MaxDataLength;
-    Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(MaxDataLength)) + " bytes.");
-  } else {
-    dataLength_ = static_cast<int32_t>(recognition.DataLength);
-  }
+  ApplyCap(recognition.DataLength);
   ConvertData();
+}
+
+void FileConversion::ApplyCap(int64_t dataLength) {
+  // Signed on purpose: a negative length escapes the cap and converts nothing.
+  if (dataLength <= MaxDataLength) {
+    dataLength_ = static_cast<int32_t>(dataLength);
+    return;
+  }
+  dataLength_ = MaxDataLength;
+  Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(MaxDataLength)) + " bytes.");
 }
 
 void FileConversion::ConvertData() {

@@ -34,7 +34,7 @@ class FileConversion {
   void ConvertFile();
 
  private:
-  void ApplyCap();
+  void ApplyCap(int64_t dataLength);
   void ConvertData();
   void ReadInput();
   void OpenOutput();

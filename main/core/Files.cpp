@@ -73,7 +73,10 @@ bool FileExists(const std::string& path) {
 }
 
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe opens at once, shows size 0 and is
+  // turned away as too small instead of waiting for a writer. Reading a
+  // regular file is not affected.
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) throw FileErrorFor(errno, path_);
 }
 

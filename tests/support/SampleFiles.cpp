@@ -79,7 +79,8 @@ std::string WaveFile(const std::string& samples, const WaveHeader& header, const
 
   std::string file;
   file += "RIFF";                                                   // 0: RIFF identifier
-  AppendLe32(file, static_cast<uint32_t>(36 + list.size() + samples.size() + trailer.size()));  // 4: size of what follows
+  const std::size_t riffLength = 36 + list.size() + samples.size() + trailer.size();
+  AppendLe32(file, static_cast<uint32_t>(riffLength));              // 4: length of what follows
   file += "WAVE";                                                   // 8: form type
   file += "fmt ";                                                   // 12: format chunk identifier
   AppendLe32(file, 16);                                             // 16: format chunk length

@@ -259,4 +259,13 @@ TEST_F(FileFaultTest, PipeIsWrittenInPlace) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+TEST_F(FileFaultTest, PipeAsInputIsTooSmallRatherThanWaitedFor) {
+  const std::string pipe = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  options_.InputText = pipe;
+  EXPECT_EQ(RunConvert(options_, conversions_),
+            (std::vector<std::string>{"Opened file " + pipe, "File size  : 0",
+                                      "File is too small, conversion cancelled."}));
+}
+
 }  // namespace
