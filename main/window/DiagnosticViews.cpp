@@ -61,12 +61,6 @@ void PenCanvas::LineTo(int x, int y) {
 
 void PenCanvas::FillWhite() { surface_.fill(qRgb(255, 255, 255)); }
 
-void EnsureSurface(QImage& surface, QSize imageSize) {
-  if (!surface.isNull()) return;
-  surface = QImage(imageSize, QImage::Format_RGB32);
-  surface.fill(qRgb(255, 255, 255));
-}
-
 double WaveformScale(int imageHeight) { return imageHeight / 256.0; }
 
 int WaveformRow(int sample, double scale) {

@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QRgb>
-#include <QSize>
 
 #include "main/conversions/ConversionState.h"
 
@@ -45,10 +44,6 @@ class PenCanvas {
   int x_ = 0;
   int y_ = 0;
 };
-
-// A new surface for an image of the given size, white, or the one given when
-// it already exists: the views draw over what the surface holds.
-void EnsureSurface(QImage& surface, QSize imageSize);
 
 // Rows of the waveform view for an image of the given height: byte value s
 // (after the sign flip) lies on row round(s * height / 256), halves to even.

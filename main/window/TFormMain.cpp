@@ -21,6 +21,8 @@
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/player/ReplaySpeed.h"
+#include "main/window/DiagnosticViews.h"
+#include "main/window/FilePickers.h"
 #include "main/window/ImageControl.h"
 #include "main/window/SpinControl.h"
 
@@ -133,6 +135,7 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
     setup_.openSettings = [] { return std::make_unique<QSettings>("Quendrel", "Gorsefen"); };
   }
   if (!setup_.messageBoxes) setup_.messageBoxes = std::make_shared<MessageBoxes>();
+  if (!setup_.pickers) setup_.pickers = std::make_shared<FileDialogPickers>();
 
   BuildWindow();
   ConnectHandlers();
@@ -502,16 +505,51 @@ void TFormMain::cmdOpenClick() {
 // ---------------------------------------------------------------------------
 // File pickers and diagnostic views
 
-void TFormMain::cmdBrowseClick() {}
+void TFormMain::cmdBrowseClick() {
+  if (const auto chosen = setup_.pickers->ChooseInputFile(this)) EditInputFiles->setText(*chosen);
+}
 
-void TFormMain::cmdBrowse2Click() {}
+void TFormMain::cmdBrowse2Click() {
+  BrowseStartDir = EditDestFolder->text();
+  const auto chosen = setup_.pickers->ChooseFolder(this, BrowseStartDir);
+  if (!chosen) return;
+  EditDestFolder->setText(*chosen);
+  // Output names are joined to the destination as it stands, so it must end
+  // with the separator; each of the two texts runs the Convert/View rule.
+  const QString destination = DestinationFromFolder(EditDestFolder->text());
+  if (destination != EditDestFolder->text()) EditDestFolder->setText(destination);
+}
 
-void TFormMain::cmdViewClick() {}
+namespace {
 
-void TFormMain::cmdDrawClick() {}
+void ShowImageOnly(QWidget* pane, QWidget* image) {
+  pane->hide();
+  image->show();
+}
 
-void TFormMain::memoDumpDblClick() {}
+}  // namespace
 
-void TFormMain::Image1DblClick() {}
+void TFormMain::cmdViewClick() {
+  std::optional<WaveformFile> file = WaveformFile::Open(ToBytes(EditInputFiles->text()));
+  if (!file) return;
+  ShowImageOnly(memoDump, Image1);
+  const std::vector<uint8_t> data = file->ReadData();
+  if (data.empty()) return;
+  DrawWaveform(Image1Surface(), Image1->width(), Image1->height(), data, UpDown1->Position(),
+               chkSigned->isChecked() ? SampleSign::Signed : SampleSign::Unsigned);
+  Image1->update();
+}
+
+void TFormMain::cmdDrawClick() {
+  ShowImageOnly(memoDump, Image1);
+  DrawValueMap(Image1Surface(), conversions_.ValueMap);
+  Image1->update();
+}
+
+void TFormMain::memoDumpDblClick() { ShowImageOnly(memoDump, Image1); }
+
+// The pane comes back in front of the image, which stays shown behind it
+// until the next log line hides it.
+void TFormMain::Image1DblClick() { memoDump->show(); }
 
 }  // namespace brasslark

@@ -24,6 +24,7 @@ class QSettings;
 namespace brasslark {
 
 class ImageControl;
+class PickerDialogs;
 class SpinControl;
 
 // The modal boxes of the window. Tests put a recorder in their place so that
@@ -46,6 +47,8 @@ struct FormMainSetup {
   std::function<std::unique_ptr<QSettings>()> openSettings;
   // Empty: real modal message boxes.
   std::shared_ptr<MessageBoxes> messageBoxes;
+  // The Browse buttons' dialogs; empty: the real file and folder dialogs.
+  std::shared_ptr<PickerDialogs> pickers;
 };
 
 enum class SettingsDirection { Load, Save };
@@ -171,6 +174,8 @@ class TFormMain : public QWidget, public LogSink {
   AnchorLayer anchors_;
   ConversionState conversions_;
   int bitsPerSample_ = 8;
+  // The destination text when the folder browser last opened.
+  QString BrowseStartDir;
 };
 
 }  // namespace brasslark

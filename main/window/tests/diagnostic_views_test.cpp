@@ -12,11 +12,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FormTestSupport.h"
 #include "main/core/FileError.h"
 #include "main/window/DiagnosticViews.h"
+#include "main/window/ImageControl.h"
+#include "main/window/SpinControl.h"
 
+using brasslark::ImageControl;
 using brasslark::SampleSign;
 using brasslark::WaveformFile;
+using windowtest::Find;
+using windowtest::FormWorld;
 
 Q_DECLARE_METATYPE(SampleSign)
 
@@ -63,6 +69,42 @@ void CompareImages(const QImage& actual, const QImage& expected) {
 }
 
 using Pixels = QList<QPoint>;
+
+// Binds a Unix socket at path: a name that exists but cannot be opened as a
+// file, whoever runs the test. Returns the socket, or -1.
+int BindSocket(const QByteArray& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (size_t(path.size()) >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (listener < 0) return -1;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(listener);
+    return -1;
+  }
+  return listener;
+}
+
+// Which of the log pane and the image are shown.
+struct LowerArea {
+  bool paneShown;
+  bool imageShown;
+};
+
+LowerArea LowerAreaOf(QWidget& form) {
+  return {!Find<QPlainTextEdit>(form, "memoDump")->isHidden(),
+          !Find<ImageControl>(form, "Image1")->isHidden()};
+}
+
+// A window with two conversions and the given input file in its input box.
+std::unique_ptr<brasslark::TFormMain> FormWithInput(FormWorld& world, const QString& input) {
+  world.WriteIni(windowtest::TwoDefinitions());
+  auto form = world.MakeForm();
+  Find<QLineEdit>(*form, "EditInputFiles")->setText(input);
+  Find<QLineEdit>(*form, "EditDestFolder")->setText(world.Path(QString()));
+  return form;
+}
 
 }  // namespace
 
@@ -233,16 +275,6 @@ class DiagnosticViewsTest : public QObject {
     CompareImages(surface, expected);
   }
 
-  void newSurfaceIsWhite() {
-    QImage surface;
-    brasslark::EnsureSurface(surface, QSize(7, 5));
-    CompareImages(surface, Filled(7, 5, kWhite));
-    surface.setPixel(1, 1, kBlack);
-    brasslark::EnsureSurface(surface, QSize(9, 9));  // an existing surface stays
-    QCOMPARE(surface.size(), QSize(7, 5));
-    QCOMPARE(surface.pixel(1, 1), kBlack);
-  }
-
   void missingFileOrFolderIsNoFile() {
     QVERIFY(!WaveformFile::Open(folder_.filePath(QStringLiteral("missing.wav")).toStdString()));
     QVERIFY(!WaveformFile::Open(folder_.path().toStdString()));
@@ -280,23 +312,15 @@ class DiagnosticViewsTest : public QObject {
   // the test.
   void socketCannotBeOpened() {
     const QByteArray path = QFile::encodeName(folder_.filePath(QStringLiteral("socket.wav")));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int listener = BindSocket(path);
     QVERIFY(listener >= 0);
-    const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     bool threw = false;
-    if (bound) {
-      try {
-        WaveformFile::Open(path.toStdString());
-      } catch (const brasslark::FileError& error) {
-        threw = QByteArray(error.what()).endsWith(": " + path);
-      }
+    try {
+      WaveformFile::Open(path.toStdString());
+    } catch (const brasslark::FileError& error) {
+      threw = QByteArray(error.what()).endsWith(": " + path);
     }
     ::close(listener);
-    QVERIFY(bound);
     QVERIFY(threw);
   }
 
@@ -310,6 +334,105 @@ class DiagnosticViewsTest : public QObject {
     } catch (const brasslark::FileError& error) {
       QCOMPARE(QString::fromStdString(error.what()), "File access denied: " + path);
     }
+  }
+
+  // Double-click on the pane: image only. Double-click on the image: the pane
+  // in front of the image, which stays shown. A log line: the pane alone.
+  void toggles() {
+    FormWorld world;
+    world.WriteIni(windowtest::TwoDefinitions());
+    auto form = world.MakeForm();
+    windowtest::ShowAndWait(*form);
+    auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
+    auto* image = Find<ImageControl>(*form, "Image1");
+    QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
+
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton);
+    QVERIFY(!LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
+
+    QTest::mouseDClick(image, Qt::LeftButton);
+    QVERIFY(LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
+    QWidget* inFront = form->childAt(image->geometry().center());
+    QVERIFY(inFront == pane || pane->isAncestorOf(inFront));
+
+    form->Log("Finished.");
+    QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
+  }
+
+  // The waveform takes the step and the sign from their hidden controls and
+  // the size from the image: signed bytes alternate 128 (silence, drawn on
+  // the top row) and 0; with step 2 only the 128s are read, so the trace runs
+  // flat along row 0 up to column 555 of the 558-column image.
+  void viewWaveformUsesStepAndSign() {
+    FormWorld world;
+    QByteArray bytes(80, 'h');
+    for (int k = 0; k < 2000; ++k) bytes.append(k % 2 == 0 ? '\x80' : '\0');
+    const QString path = world.Path(QStringLiteral("signed.raw"));
+    world.WriteFile(path, bytes);
+    auto form = FormWithInput(world, path);
+    Find<brasslark::SpinControl>(*form, "UpDown1")->SetPosition(2);
+    Find<QCheckBox>(*form, "chkSigned")->setChecked(true);
+
+    Find<QPushButton>(*form, "cmdView")->click();
+    QVERIFY(!LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
+    const QImage& surface = form->Image1Surface();
+    QCOMPARE(surface.size(), QSize(558, 113));
+    QCOMPARE(surface.pixel(555, 0), kBlack);
+    QCOMPARE(surface.pixel(556, 0), kWhite);
+    QCOMPARE(surface.pixel(556, 56), kBlue);
+    for (int y = 1; y < 56; ++y) QCOMPARE(surface.pixel(300, y), kWhite);
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
+  void viewWithoutFileDoesNothing() {
+    FormWorld world;
+    auto form = FormWithInput(world, world.Path(QStringLiteral("*.wav")));
+    Find<QPushButton>(*form, "cmdView")->click();
+    QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
+  // A file of no more than its header shows the image without drawing.
+  void viewHeaderOnlyShowsOldPicture() {
+    FormWorld world;
+    const QString path = world.Path(QStringLiteral("short.raw"));
+    world.WriteFile(path, QByteArray(80, '\0'));
+    auto form = FormWithInput(world, path);
+    form->Image1Surface().fill(kBackground);
+    Find<QPushButton>(*form, "cmdView")->click();
+    QVERIFY(!LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
+    CompareImages(form->Image1Surface(), Filled(558, 113, kBackground));
+  }
+
+  // An open failure comes before the pane is hidden and reaches the error box.
+  void viewUnopenableFileShowsError() {
+    FormWorld world;
+    const QString path = world.Path(QStringLiteral("socket.wav"));
+    const int listener = BindSocket(QFile::encodeName(path));
+    QVERIFY(listener >= 0);
+    auto form = FormWithInput(world, path);
+    Find<QPushButton>(*form, "cmdView")->click();
+    ::close(listener);
+    QCOMPARE(world.boxes->errors.size(), 1);
+    QVERIFY(world.boxes->errors.value(0).endsWith(": " + path));
+    QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
+  }
+
+  // "Two levels" maps bytes 0..127 to 0 and 128..255 to 1: v is 1 and 2.
+  void drawPlotsTheCurrentValueMap() {
+    FormWorld world;
+    auto form = FormWithInput(world, QString());
+    Find<QPushButton>(*form, "cmdDraw")->click();
+    QVERIFY(!LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
+    const QImage& surface = form->Image1Surface();
+    QCOMPARE(surface.pixel(1, 1), kWhite);
+    QCOMPARE(surface.pixel(1, 2), qRgb(10, 20, 30));
+    QCOMPARE(surface.pixel(1, 10), qRgb(10, 20, 30));
+    QCOMPARE(surface.pixel(1, 11), kWhite);
+    QCOMPARE(surface.pixel(129, 3), qRgb(20, 40, 60));
+    QCOMPARE(surface.pixel(129, 20), qRgb(20, 40, 60));
+    QCOMPARE(surface.pixel(129, 21), kWhite);
+    QCOMPARE(surface.pixel(64, 99), kRed);
   }
 };
 

@@ -15,10 +15,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "FormTestSupport.h"
 #include "main/window/FilePickers.h"
 
 using brasslark::AnsweringPickers;
 using brasslark::FileDialogPickers;
+using windowtest::Find;
+using windowtest::FormWorld;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -29,6 +34,15 @@ void AnswerNextDialog(std::function<void(QFileDialog&)> answer) {
     QVERIFY(dialog != nullptr);
     answer(*dialog);
   });
+}
+
+// A window whose Browse buttons are answered by pickers.
+std::unique_ptr<brasslark::TFormMain> MakeForm(FormWorld& world,
+                                               std::shared_ptr<AnsweringPickers> pickers) {
+  world.WriteIni(windowtest::TwoDefinitions());
+  brasslark::FormMainSetup setup = world.Setup();
+  setup.pickers = std::move(pickers);
+  return std::make_unique<brasslark::TFormMain>(setup);
 }
 
 void TypeNameAndAccept(QFileDialog& dialog, const QString& name) {
@@ -196,6 +210,91 @@ class PickersTest : public QObject {
     QCOMPARE(pickers.folderStartTexts,
              std::vector<QString>({QStringLiteral("/first/"), QString(), QStringLiteral("/third")}));
     QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>());
+  }
+
+  // The open-file dialog never reads the input box: a pattern typed there is
+  // replaced by the chosen file, and a cancel keeps what the box holds.
+  void inputBrowseFillsTheBox() {
+    FormWorld world;
+    auto pickers = std::make_shared<AnsweringPickers>();
+    pickers->inputFileAnswers = {QStringLiteral("/data/tone.wav"), std::nullopt};
+    auto form = MakeForm(world, pickers);
+    auto* input = Find<QLineEdit>(*form, "EditInputFiles");
+    windowtest::Retype(input, QStringLiteral("/data/*.wav"));
+
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdBrowse"), Qt::LeftButton);
+    QCOMPARE(input->text(), QStringLiteral("/data/tone.wav"));
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdBrowse"), Qt::LeftButton);
+    QCOMPARE(input->text(), QStringLiteral("/data/tone.wav"));
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
+  // The folder browser is given the destination text as it was, and the box
+  // gets the chosen folder, then the final "/" as a second change when needed.
+  void destinationBrowseFillsTheBox_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("folder below the root")
+        << "" << std::optional<QString>("/data/out") << QStringList({"/data/out", "/data/out/"});
+    QTest::newRow("root") << "/old/" << std::optional<QString>("/") << QStringList({"/"});
+    QTest::newRow("already ending with /")
+        << "/old" << std::optional<QString>("/data/out/") << QStringList({"/data/out/"});
+    QTest::newRow("cancel") << "/old/" << std::optional<QString>() << QStringList();
+    QTest::newRow("cancel with an empty box") << "" << std::optional<QString>() << QStringList();
+  }
+
+  void destinationBrowseFillsTheBox() {
+    QFETCH(QString, before);
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QStringList, changes);
+    FormWorld world;
+    auto pickers = std::make_shared<AnsweringPickers>();
+    pickers->folderAnswers = {answer};
+    auto form = MakeForm(world, pickers);
+    auto* destination = Find<QLineEdit>(*form, "EditDestFolder");
+    destination->setText(before);
+    QStringList seen;
+    QObject::connect(destination, &QLineEdit::textChanged,
+                     [&seen](const QString& text) { seen.append(text); });
+
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdBrowse2"), Qt::LeftButton);
+    QCOMPARE(pickers->folderStartTexts, std::vector<QString>({before}));
+    QCOMPARE(seen, changes);
+    QCOMPARE(destination->text(), changes.isEmpty() ? before : changes.last());
+  }
+
+  void folderPickEnablesConvert() {
+    FormWorld world;
+    auto pickers = std::make_shared<AnsweringPickers>();
+    pickers->folderAnswers = {std::nullopt, QStringLiteral("/data/out")};
+    auto form = MakeForm(world, pickers);
+    Find<QLineEdit>(*form, "EditInputFiles")->setText(QStringLiteral("/data/tone.wav"));
+    Find<QLineEdit>(*form, "EditDestFolder")->clear();
+    auto* convert = Find<QPushButton>(*form, "cmdOpen");
+    auto* browse = Find<QPushButton>(*form, "cmdBrowse2");
+
+    QTest::mouseClick(browse, Qt::LeftButton);  // cancelled
+    QVERIFY(!convert->isEnabled());
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QVERIFY(convert->isEnabled());
+  }
+
+  // The window with its real folder browser: it opens at the destination
+  // folder, and confirming that folder writes it back with the final "/".
+  void realFolderBrowserInTheWindow() {
+    FormWorld world;
+    world.WriteIni(windowtest::TwoDefinitions());
+    brasslark::TFormMain form(world.Setup());
+    const QString samples = Path(QStringLiteral("samples"));
+    auto* destination = Find<QLineEdit>(form, "EditDestFolder");
+    destination->setText(samples);
+    AnswerNextDialog([&](QFileDialog& dialog) {
+      QCOMPARE(dialog.directory().absolutePath(), samples);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(form, "cmdBrowse2"), Qt::LeftButton);
+    QCOMPARE(destination->text(), samples + QLatin1Char('/'));
   }
 };
 
