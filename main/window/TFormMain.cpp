@@ -42,11 +42,11 @@ constexpr QSize DesignedClientSize(576, 529);
 std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
-// The font asked for first, and the platform's own font of that kind where
-// it is missing.
+// The font asked for, with the platform's own font of that kind behind it
+// for systems that lack it.
 QFont FontOf(const QString& family, QFontDatabase::SystemFont fallback) {
-  QFont font;
-  font.setFamilies({family, QFontDatabase::systemFont(fallback).family()});
+  QFont font = QFontDatabase::systemFont(fallback);
+  font.setFamilies({family, font.family()});
   font.setStyleHint(fallback == QFontDatabase::FixedFont ? QFont::TypeWriter : QFont::SansSerif);
   return font;
 }
@@ -156,10 +156,9 @@ void TFormMain::BuildWindow() {
   setWindowTitle(Caption);
   move(DesignedPosition);
   resize(DesignedClientSize);
-  setFont(FontOf("Tahoma", QFontDatabase::GeneralFont));
-  QFont font = this->font();
-  font.setPointSize(8);
-  setFont(font);
+  QFont windowFont = FontOf("Tahoma", QFontDatabase::GeneralFont);
+  windowFont.setPointSize(8);
+  setFont(windowFont);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
 
@@ -336,16 +335,26 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 // Errors and messages
 
 void TFormMain::Guarded(const std::function<void()>& handler) {
+  ++handlersRunning_;
   try {
     handler();
   } catch (const std::exception& error) {
     ShowError(FromBytes(error.what()), this);
   }
+  if (--handlersRunning_ == 0) FlushLog();
 }
 
-void TFormMain::ShowError(const QString& text, QWidget* parent) { setup_.messageBoxes->Error(parent, text); }
+// The log pane is brought up to date before a box opens, so that it shows
+// everything that led to the box.
+void TFormMain::ShowError(const QString& text, QWidget* parent) {
+  FlushLog();
+  setup_.messageBoxes->Error(parent, text);
+}
 
-void TFormMain::ShowMessage(const std::string& text) { setup_.messageBoxes->Message(this, FromBytes(text)); }
+void TFormMain::ShowMessage(const std::string& text) {
+  FlushLog();
+  setup_.messageBoxes->Message(this, FromBytes(text));
+}
 
 // ---------------------------------------------------------------------------
 // Log pane
@@ -355,7 +364,18 @@ void TFormMain::Log(const std::string& line) {
     Image1->hide();
     memoDump->show();
   }
-  memoDump->appendPlainText(FromBytes(line));
+  pendingLog_.append(FromBytes(line));
+  if (handlersRunning_ == 0) FlushLog();
+}
+
+// Laying out the pane's text costs far more per call than per line, and the
+// window is not drawn while a handler runs anyway: the lines of one handler
+// (a batch of a thousand files, say) go into the pane in one append when it
+// ends, or when a box opens on the way.
+void TFormMain::FlushLog() {
+  if (pendingLog_.isEmpty()) return;
+  memoDump->appendPlainText(pendingLog_.join('\n'));
+  pendingLog_.clear();
   memoDump->moveCursor(QTextCursor::End);
   memoDump->ensureCursorVisible();
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -144,6 +145,7 @@ class TFormMain : public QWidget, public LogSink {
   // Runs a handler; an error it raises goes to the standard error box.
   void Guarded(const std::function<void()>& handler);
   void ShowError(const QString& text, QWidget* parent);
+  void FlushLog();
 
   // Start-up and shut-down.
   void FormCreate();
@@ -176,6 +178,8 @@ class TFormMain : public QWidget, public LogSink {
   int bitsPerSample_ = 8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
+  int handlersRunning_ = 0;
+  QStringList pendingLog_;  // logged by the running handler, not yet in the pane
 };
 
 }  // namespace brasslark

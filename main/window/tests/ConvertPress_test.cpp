@@ -119,6 +119,8 @@ class ConvertPressTest : public QObject {
     world.WriteIni(TwoDefinitions());
     const QString input = world.Path("tone.wav");
     world.WriteFile(input, WaveFile(Ramp()));
+    QStringList logAtError;
+    world.boxes->onError = [&](QWidget& form) { logAtError = LogLines(form); };
     auto form = world.MakeForm();
     ShowAndWait(*form);
 
@@ -129,8 +131,9 @@ class ConvertPressTest : public QObject {
 
     QCOMPARE(world.boxes->errors.size(), 1);
     QVERIFY2(world.boxes->errors.first().contains(world.Path("missing")), qPrintable(world.boxes->errors.first()));
-    // The log keeps what was written before the failure.
-    QCOMPARE(LogLines(*form).at(1), "Opened file " + input);
+    // The log shows what was done before the failure, behind the box already.
+    QVERIFY(logAtError.contains("Opened file " + input));
+    QCOMPARE(LogLines(*form), logAtError);
   }
 
   void typedTextChoosesOnlyAListedConversion() {
