@@ -126,6 +126,38 @@ class LayoutTest : public QObject {
     QTRY_COMPARE(form->Image1Surface().size(), QSize(668, 183));
   }
 
+  void acceleratorsReachTheirControls_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("checks");  // a radio button is checked, other controls take the focus
+    QTest::newRow("Alt+I") << Qt::Key_I << "EditInputFiles" << false;
+    QTest::newRow("Alt+D") << Qt::Key_D << "EditDestFolder" << false;
+    QTest::newRow("Alt+S") << Qt::Key_S << "optSaveData" << true;
+    QTest::newRow("Alt+A") << Qt::Key_A << "optSaveSource" << true;
+  }
+
+  void acceleratorsReachTheirControls() {
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, control);
+    QFETCH(bool, checks);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Find<QPushButton>(*form, "cmdBrowse2")->setFocus();
+
+    QTest::keyClick(form.get(), key, Qt::AltModifier);
+
+    auto* target = Find<QWidget>(*form, qPrintable(control));
+    if (checks) {
+      QTRY_VERIFY(Find<QRadioButton>(*form, qPrintable(control))->isChecked());
+    } else {
+      QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+  }
+
   void tabStopsInOrder() {
     FormWorld world;
     world.WriteIni(TwoDefinitions());
