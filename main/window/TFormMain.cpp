@@ -9,11 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <exception>
@@ -76,9 +74,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int left, int top,
                     int width, int height) {
-  auto* edit = Place(new QLineEdit(text, parent), name, left, top, width, height);
-  edit->setTextMargins(0, 0, 0, 0);
-  return edit;
+  return Place(new QLineEdit(text, parent), name, left, top, width, height);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,

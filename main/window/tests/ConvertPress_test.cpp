@@ -138,9 +138,7 @@ class ConvertPressTest : public QObject {
 
   void typedTextChoosesOnlyAListedConversion() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* list = Find<QComboBox>(*form, "cboConversion");
     auto* field = list->lineEdit();
     field->setFocus();

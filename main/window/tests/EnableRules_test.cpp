@@ -41,9 +41,7 @@ class EnableRulesTest : public QObject {
     QFETCH(QString, destination);
     QFETCH(bool, enabled);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
 
     QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
@@ -62,9 +60,7 @@ class EnableRulesTest : public QObject {
   void deletingEitherTextDisablesConvert() {
     QFETCH(QString, emptied);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), "a");
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), "b");
     auto* convert = Find<QPushButton>(*form, "cmdOpen");
@@ -96,9 +92,7 @@ class EnableRulesTest : public QObject {
     QFETCH(bool, speed);
     QFETCH(bool, colour);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     // Switch the output kind back and forth first, so that the rule has to
     // open the controls again, then make the row's choice.
     QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);

@@ -108,6 +108,15 @@ class FormWorld {
 
   std::unique_ptr<brasslark::TFormMain> MakeForm() { return std::make_unique<brasslark::TFormMain>(Setup()); }
 
+  // The window over the two definitions, shown on the (offscreen) screen.
+  std::unique_ptr<brasslark::TFormMain> OpenWindow() {
+    WriteIni(TwoDefinitions());
+    auto form = MakeForm();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qFatal("the window was not shown");
+    return form;
+  }
+
   QTemporaryDir folder;
   std::shared_ptr<RecordingMessageBoxes> boxes = std::make_shared<RecordingMessageBoxes>();
 };

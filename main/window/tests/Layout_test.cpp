@@ -51,9 +51,7 @@ class LayoutTest : public QObject {
     QFETCH(QRect, designed);
     QFETCH(QRect, resized);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* widget = Find<QWidget>(*form, qPrintable(control));
     QCOMPARE(widget->geometry(), designed);
 
@@ -67,9 +65,7 @@ class LayoutTest : public QObject {
 
   void logBringsThePaneBackInFrontOfTheImage() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
     auto* image = Find<brasslark::ImageControl>(*form, "Image1");
     QVERIFY(image->isHidden());
@@ -99,9 +95,7 @@ class LayoutTest : public QObject {
 
   void logScrollsToTheNewLine() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
     for (int line = 0; line < 200; ++line) form->Log("line " + std::to_string(line));
     QApplication::processEvents();
@@ -111,9 +105,7 @@ class LayoutTest : public QObject {
 
   void surfaceFollowsTheImageOnlyWhileItIsShown() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* image = Find<brasslark::ImageControl>(*form, "Image1");
     QCOMPARE(form->Image1Surface().size(), QSize(558, 113));
 
@@ -141,9 +133,7 @@ class LayoutTest : public QObject {
     QFETCH(QString, control);
     QFETCH(bool, checks);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     QApplication::setActiveWindow(form.get());
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     Find<QPushButton>(*form, "cmdBrowse2")->setFocus();

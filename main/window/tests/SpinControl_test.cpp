@@ -36,9 +36,7 @@ class SpinControlTest : public QObject {
     QFETCH(int, clicks);
     QFETCH(QString, text);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* button = Find<QToolButton>(*Find<brasslark::SpinControl>(*form, qPrintable(spin)), qPrintable(arrow));
 
     for (int click = 0; click < clicks; ++click) QTest::mouseClick(button, Qt::LeftButton);
@@ -66,9 +64,7 @@ class SpinControlTest : public QObject {
     QFETCH(QString, hex);
     QFETCH(QString, frequency);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* edit = Find<QLineEdit>(*form, "EditReplaySpeed");
 
     for (int press = 0; press < presses; ++press) QTest::keyClick(edit, key);
@@ -92,9 +88,7 @@ class SpinControlTest : public QObject {
     QFETCH(int, presses);
     QFETCH(QString, caption);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* edit = Find<QLineEdit>(*form, "EditFlashColor");
 
     for (int press = 0; press < presses; ++press) QTest::keyClick(edit, key);
@@ -104,9 +98,7 @@ class SpinControlTest : public QObject {
 
   void typedSpeedMovesThePositionOnlyInsideTheRange() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
     auto* edit = Find<QLineEdit>(*form, "EditReplaySpeed");
     auto* hex = Find<QLineEdit>(*form, "EditReplaySpeedHex");
 
@@ -128,9 +120,7 @@ class SpinControlTest : public QObject {
 
   void frequencyBoxTakesTypingWithoutEffect() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
+    auto form = world.OpenWindow();
 
     Retype(Find<QLineEdit>(*form, "EditReplayFreq"), "8000");
 
