@@ -139,6 +139,9 @@ OutputFile OutputFile::Replace(const std::string& path) {
   } else if (S_ISDIR(info.st_mode)) {
     throw FileErrorFor(EISDIR, path);
   } else if (S_ISREG(info.st_mode)) {
+    // Renaming over a file needs only the folder's permission; a file that
+    // the user may not write is refused, as rewriting it in place would be.
+    if (::faccessat(AT_FDCWD, file.targetPath_.c_str(), W_OK, AT_EACCESS) != 0) throw FileErrorFor(errno, path);
     file.replacesExisting_ = true;
     file.oldMode_ = info.st_mode & 07777;
     file.oldOwner_ = info.st_uid;

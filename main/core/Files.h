@@ -43,7 +43,8 @@ class OutputFile {
  public:
   // A new file that takes the place of whatever regular file is at path, once
   // committed. A symbolic link is followed and its target replaced; a device
-  // or a pipe is written in place; a folder cannot be replaced.
+  // or a pipe is written in place; a folder, or a file the user may not
+  // write, cannot be replaced.
   static OutputFile Replace(const std::string& path);
   // The end of the existing file at path, or a new file when there is none.
   static OutputFile Append(const std::string& path);

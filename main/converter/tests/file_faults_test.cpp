@@ -138,6 +138,19 @@ TEST_F(FileFaultTest, ReadOnlyFolderIsAccessDenied) {
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
 }
 
+TEST_F(FileFaultTest, ReadOnlyFileIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
+  // The folder takes new files; the one output file in it is write-protected.
+  const std::string output = options_.DestText + "a.raw";
+  WriteFileBytes(output, "protected");
+  ::chmod(output.c_str(), 0444);
+  const std::string input = Input("a.raw", ConstantSamples(256, 0));
+  EXPECT_EQ(RunExpectingError(input), "File access denied: " + output);
+  EXPECT_EQ(lines_.back(), "Raw file");
+  EXPECT_EQ(ReadFileBytes(output), "protected");
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
+}
+
 TEST_F(FileFaultTest, DeviceOutputIsWrittenInPlace) {
   // An input named "full" converted as data into /dev/ writes /dev/full,
   // which refuses every byte: the device itself was written to.
