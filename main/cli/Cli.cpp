@@ -161,6 +161,33 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.add_option("INPUT", arguments.Input, "One file, or a pattern holding \"*\" or \"?\"");
 }
 
+// The parser reads "--speed=" with nothing behind the "=" as a bare
+// "--speed" and takes the next argument for its value, so "--speed= -r" would
+// drop --keep-rate and play the text "-r". An empty text is a value of its own
+// (as an empty speed box is): such an option is handed on with "" apart.
+// Flags are left as they are, and so is everything behind "--".
+std::vector<std::string> WithEmptyValuesApart(const CLI::App& app,
+                                              const std::vector<std::string>& arguments) {
+  std::vector<std::string> apart;
+  for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+    if (*argument == "--") {
+      apart.insert(apart.end(), argument, arguments.end());
+      break;
+    }
+    const bool emptyLongValue =
+        argument->size() > 3 && argument->starts_with("--") && argument->back() == '=';
+    const std::string name = emptyLongValue ? argument->substr(0, argument->size() - 1) : "";
+    const CLI::Option* option = emptyLongValue ? app.get_option_no_throw(name) : nullptr;
+    if (option != nullptr && option->get_items_expected_min() > 0) {
+      apart.push_back(name);
+      apart.emplace_back();
+    } else {
+      apart.push_back(*argument);
+    }
+  }
+  return apart;
+}
+
 // Text and exit code for bad usage, in the parser's own format, so every usage
 // message reads alike.
 int UsageError(const CLI::App& app, const CLI::Error& error, std::ostream& out,
@@ -266,7 +293,8 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
   try {
     // The parser takes the arguments last first.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    const std::vector<std::string> apart = WithEmptyValuesApart(app, arguments);
+    std::vector<std::string> reversed(apart.rbegin(), apart.rend());
     app.parse(reversed);
     parsed.HasInput = app.count("INPUT") > 0;
     parsed.HasDest = app.count("--dest") > 0;

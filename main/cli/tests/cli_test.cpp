@@ -490,6 +490,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"KeepRate", {"-r"}, 1,
                    WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SampleRate, "$80"), "ramp.prg"},
         OptionCase{"Colour", {"--color", "2"}, 1, WithColour(Options(OutputKind::Program, 1), 2), "ramp.prg"},
+        // "--speed=" gives the empty text, as an empty speed box does; the
+        // flag behind it is a flag, not the speed.
+        OptionCase{"EmptySpeedTextBeforeAFlag", {"--speed=", "-r"}, 1,
+                   WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SampleRate, ""), "ramp.prg"},
+        OptionCase{"EmptySpeedTextBeforeAnOption", {"--speed=", "--color", "2"}, 1,
+                   WithColour(WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SpeedText, ""), 2),
+                   "ramp.prg"},
         OptionCase{"OneFile", {"-1", "-k", "data"}, 1, OneFile(Options(OutputKind::Data, 1)), "all.bin"},
         OptionCase{"AllAtOnce", {"-1", "-c", "2", "-b", "4", "-s", "$40", "--color", "15"}, 2,
                    WithColour(OneFile(WithSpeed(Options(OutputKind::Program, 4), SpeedSource::SpeedText, "$40")), 15),
