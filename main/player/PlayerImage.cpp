@@ -122,7 +122,7 @@ uint8_t ColorTableEntry(int32_t n, int32_t valueCount, int flashColor) {
 
 std::string TableMismatchWarning(const TConversion& conversion, int tableBytes) {
   return "Warning: conversion \"" + conversion.Name + "\" has " + std::to_string(tableBytes) +
-         " player-table bytes for " + std::to_string(conversion.ValueCount) +
+         (tableBytes == 1 ? " player-table byte for " : " player-table bytes for ") + std::to_string(conversion.ValueCount) +
          " values; the program will read its colours and data from the wrong place and "
          "play noise.";
 }

@@ -162,6 +162,14 @@ TEST(PlayerImage, OneTableByteTooFewWarnsWithBothCounts) {
   EXPECT_NE(sink.lines[0].find("\"Short\" has 2 player-table bytes for 3 values"), std::string::npos);
 }
 
+TEST(PlayerImage, OneTableByteIsNamedInTheSingular) {
+  const TConversion conversion = MakeConversion("Single", 2, "$90");
+  CollectingLogSink sink;
+  Build(1, conversion, 0xFF, 0x80, 5, sink);
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_NE(sink.lines[0].find("\"Single\" has 1 player-table byte for 2 values"), std::string::npos);
+}
+
 TEST(PlayerImage, TablesLargerThanAnyFixedBufferAreWhole) {
   const int values = 700;
   const TConversion conversion = MakeConversion("wide", values, CountingTable(values));
