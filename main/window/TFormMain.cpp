@@ -271,20 +271,16 @@ void TFormMain::SetTabOrder() {
   for (std::size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
   }
-  for (QRadioButton* option : findChildren<QRadioButton*>()) option->installEventFilter(this);
-}
-
-namespace {
-
-// The checked radio button of the group that option belongs to, if any.
-QRadioButton* CheckedOfGroup(const QRadioButton* option) {
-  for (QRadioButton* sibling : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-    if (sibling->isChecked()) return sibling;
+  // Of a group of radio buttons only the checked one is a tab stop, at its
+  // own place in the order (so "All into 1 file", between the output-kind
+  // buttons, comes before or after the stop); a group with none checked has
+  // no stop. The others still take the focus from a click or an arrow key.
+  for (QRadioButton* option : findChildren<QRadioButton*>()) {
+    auto followChecked = [option](bool checked) { option->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
+    followChecked(option->isChecked());
+    connect(option, &QRadioButton::toggled, option, followChecked);
   }
-  return nullptr;
 }
-
-}  // namespace
 
 void TFormMain::ConnectHandlers() {
   auto handle = [this](void (TFormMain::*handler)()) {
@@ -312,15 +308,6 @@ void TFormMain::ConnectHandlers() {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  // The Tab key enters a group of radio buttons at its checked button.
-  if (event->type() == QEvent::FocusIn) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    auto* option = qobject_cast<QRadioButton*>(watched);
-    if (option && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-      QRadioButton* checked = CheckedOfGroup(option);
-      if (checked && checked != option && checked->isEnabled()) checked->setFocus(reason);
-    }
-  }
   if (watched == memoDump->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     Guarded([this] { memoDumpDblClick(); });
   }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "FormTestSupport.h"
 #include "main/window/ImageControl.h"
@@ -148,30 +149,52 @@ class LayoutTest : public QObject {
     }
   }
 
+  // The Tab key stops at the checked button of each group of radio buttons
+  // only, in the group's place in the tab order of its panel: "All into 1
+  // file" lies between the output-kind buttons, so the stop moves around it.
+  void tabStopsInOrder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("speedSource");
+    QTest::addColumn<QStringList>("panel2And3");  // the stops between optBits1 and cmdOpen
+    const QStringList speedBoxes{"EditReplaySpeed", "EditReplaySpeedHex", "EditReplayFreq", "EditFlashColor"};
+    QTest::newRow("program") << "optSaveExec" << "optSet"
+                             << QStringList{"optSaveExec", "chk1File"} + speedBoxes + QStringList{"optSet"};
+    QTest::newRow("program, keep speed") << "optSaveExec" << "optKeep"
+                                         << QStringList{"optSaveExec", "chk1File", "EditFlashColor", "optKeep"};
+    QTest::newRow("data") << "optSaveData" << "optSet" << QStringList{"optSaveData", "chk1File"};
+    QTest::newRow("source") << "optSaveSource" << "optSet" << QStringList{"chk1File", "optSaveSource"};
+  }
+
   void tabStopsInOrder() {
+    QFETCH(QString, kind);
+    QFETCH(QString, speedSource);
+    QFETCH(QStringList, panel2And3);
     FormWorld world;
     world.WriteIni(TwoDefinitions());
-    world.StoreSettings({{"InputFiles", "in.wav"}, {"DestFolder", "out/"}, {"optSaveExec.Checked", 1}, {"optSet.Checked", 1}});
+    world.StoreSettings({{"InputFiles", "in.wav"}, {"DestFolder", "out/"}, {kind + ".Checked", 1}, {speedSource + ".Checked", 1}});
     auto form = world.MakeForm();
     ShowAndWait(*form);
     QApplication::setActiveWindow(form.get());
     auto* start = Find<QLineEdit>(*form, "EditInputFiles");
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
+    const QStringList expected = QStringList{"EditInputFiles", "cmdBrowse", "EditDestFolder", "cmdBrowse2",
+                                             "cboConversion", "optBits1"} +
+                                 panel2And3 + QStringList{"cmdOpen", "memoDump", "EditInputFiles"};
 
+    // Forwards with Tab, then back again with Shift+Tab.
     QStringList stops;
-    for (int press = 0; press < 16; ++press) {
+    for (int press = 0; press < 2 * expected.size() - 1; ++press) {
       QWidget* focused = QApplication::focusWidget();
       // The conversion list's edit field stands for the list.
       if (focused->parentWidget() && focused->parentWidget()->objectName() == "cboConversion") focused = focused->parentWidget();
       stops << focused->objectName();
-      QTest::keyClick(focused, Qt::Key_Tab);
+      QTest::keyClick(focused, Qt::Key_Tab, press < expected.size() - 1 ? Qt::NoModifier : Qt::ShiftModifier);
     }
 
-    QCOMPARE(stops, (QStringList{"EditInputFiles", "cmdBrowse", "EditDestFolder", "cmdBrowse2", "cboConversion",
-                                 "optBits1", "optSaveExec", "chk1File", "EditReplaySpeed", "EditReplaySpeedHex",
-                                 "EditReplayFreq", "EditFlashColor", "optSet", "cmdOpen", "memoDump",
-                                 "EditInputFiles"}));
+    QStringList backwards = expected;
+    std::reverse(backwards.begin(), backwards.end());
+    QCOMPARE(stops, expected + backwards.mid(1));
   }
 };
 
