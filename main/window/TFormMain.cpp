@@ -142,7 +142,13 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
   FormCreate();
 }
 
-TFormMain::~TFormMain() { FormDestroy(); }
+TFormMain::~TFormMain() {
+  FormDestroy();
+  // Taking the window down moves the focus, and controls signal on the way
+  // (the conversion list completes a half-typed name when it loses the
+  // focus); no handler may run on a window that is being destroyed.
+  for (QObject* control : findChildren<QObject*>()) control->disconnect(this);
+}
 
 // ---------------------------------------------------------------------------
 // Building the window

@@ -159,6 +159,28 @@ class ConvertPressTest : public QObject {
     QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(LogLines(*form).mid(1), (QStringList{"Using conversion #2: 4 values", "Using conversion #1: 2 values"}));
   }
+
+  // Taking the window down moves the focus out of the conversion list, whose
+  // half-typed name is then completed; that must not make a conversion
+  // current on a window that is being destroyed.
+  void destroyingTheWindowRunsNoHandler() {
+    FormWorld world;
+    world.WriteIni({{"Two levels", "128;128", "$90,$98"}, {"Broken", "128;x;128", "$90,$98"}});
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* field = Find<QComboBox>(*form, "cboConversion")->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "B");
+    QCOMPARE(form->Conversions().ConversionIndex, 1);
+
+    form.reset();
+
+    QCOMPARE(world.boxes->messages, QStringList());
+    QCOMPARE(world.OpenSettings()->value("optSet.Checked").toInt(), 1);
+  }
 };
 
 QTEST_MAIN(ConvertPressTest)
