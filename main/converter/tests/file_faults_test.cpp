@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,6 +47,37 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   void (*oldHandler_)(int) = nullptr;
+};
+
+// While it lives, the process acts as the unprivileged user "nobody", so that
+// permission bits stop it as they stop a user; the superuser would pass them.
+// The saved user stays the superuser, which takes the process back at the end.
+// Not running as the superuser, it changes nothing.
+class ActingAsUnprivilegedUser {
+ public:
+  // folders: made open to everyone first, so that the user can reach them.
+  explicit ActingAsUnprivilegedUser(const std::vector<std::string>& folders) {
+    if (::geteuid() != 0) return;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return;
+    for (const std::string& folder : folders) ::chmod(folder.c_str(), 0777);
+    groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
+    ::getgroups(static_cast<int>(groups_.size()), groups_.data());
+    dropped_ = ::setgroups(0, nullptr) == 0 && ::setresgid(nobody->pw_gid, nobody->pw_gid, 0) == 0 &&
+               ::setresuid(nobody->pw_uid, nobody->pw_uid, 0) == 0;
+  }
+  ~ActingAsUnprivilegedUser() {
+    if (!dropped_) return;
+    ::setresuid(0, 0, 0);
+    ::setresgid(0, 0, 0);
+    ::setgroups(groups_.size(), groups_.data());
+  }
+  ActingAsUnprivilegedUser(const ActingAsUnprivilegedUser&) = delete;
+  ActingAsUnprivilegedUser& operator=(const ActingAsUnprivilegedUser&) = delete;
+
+ private:
+  std::vector<gid_t> groups_;
+  bool dropped_ = false;
 };
 
 class FileFaultTest : public ::testing::Test {
@@ -131,21 +164,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileFaultTest, ReadOnlyFolderIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
-  ::chmod(options_.DestText.c_str(), 0555);
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
-  EXPECT_EQ(RunExpectingError(input), "File access denied: " + options_.DestText + "a.raw");
+  std::string error;
+  {
+    ActingAsUnprivilegedUser user({dir_.Path()});
+    ::chmod(options_.DestText.c_str(), 0555);
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
+    error = RunExpectingError(input);
+  }
+  EXPECT_EQ(error, "File access denied: " + options_.DestText + "a.raw");
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
 }
 
 TEST_F(FileFaultTest, ReadOnlyFileIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
   // The folder takes new files; the one output file in it is write-protected.
   const std::string output = options_.DestText + "a.raw";
   WriteFileBytes(output, "protected");
   ::chmod(output.c_str(), 0444);
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
-  EXPECT_EQ(RunExpectingError(input), "File access denied: " + output);
+  std::string error;
+  {
+    ActingAsUnprivilegedUser user({dir_.Path(), options_.DestText});
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
+    error = RunExpectingError(input);
+  }
+  EXPECT_EQ(error, "File access denied: " + output);
   EXPECT_EQ(lines_.back(), "Raw file");
   EXPECT_EQ(ReadFileBytes(output), "protected");
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
