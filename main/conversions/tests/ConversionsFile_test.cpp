@@ -1,7 +1,6 @@
 #include "main/conversions/ConversionsFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "main/core/FileError.h"
+#include "support/SampleFiles.h"
 
 namespace brasslark {
 
@@ -162,26 +162,9 @@ TEST(ParseConversions, SurvivesHostileText) {
   EXPECT_EQ(separators[0].ValueCount, 10 << 20);
 }
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brasslark-conversions-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(LoadConversions, ReadsTheFileAsBytes) {
-  TemporaryFolder folder;
-  const std::string path = (folder.Path() / "convert.ini").string();
+  testsupport::TempDir folder;
+  const std::string path = folder / "convert.ini";
   std::ofstream(path, std::ios::binary) << "\xE9t\xE9\r\n128;128\r\n$90,$98\r\n\x1Aignored\r\n";
   CollectingLogSink sink;
   std::vector<TConversion> conversions = LoadConversions(path, sink);
@@ -190,8 +173,8 @@ TEST(LoadConversions, ReadsTheFileAsBytes) {
 }
 
 TEST(LoadConversions, MissingFileNamesThePathAndTheReason) {
-  TemporaryFolder folder;
-  const std::string path = (folder.Path() / "convert.ini").string();
+  testsupport::TempDir folder;
+  const std::string path = folder / "convert.ini";
   CollectingLogSink sink;
   try {
     LoadConversions(path, sink);
@@ -202,7 +185,7 @@ TEST(LoadConversions, MissingFileNamesThePathAndTheReason) {
 }
 
 TEST(DefaultConversionsPath, LiesBesideTheExecutableWhateverTheCurrentFolder) {
-  TemporaryFolder folder;
+  testsupport::TempDir folder;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(folder.Path());
   const std::filesystem::path path = DefaultConversionsPath();
@@ -211,7 +194,7 @@ TEST(DefaultConversionsPath, LiesBesideTheExecutableWhateverTheCurrentFolder) {
   EXPECT_EQ(path.filename(), "convert.ini");
   // The build copies the shipped file beside every program, this one included.
   EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
-  EXPECT_NE(path.parent_path(), folder.Path());
+  EXPECT_NE(path.parent_path(), std::filesystem::path(folder.Path()).parent_path());
 }
 
 }  // namespace
