@@ -154,20 +154,25 @@ TEST(PlayerImage, OneTableByteTooManyKeepsTheBytesAndWarnsOnce) {
                             "place and play noise."});
 }
 
-TEST(PlayerImage, OneTableByteTooFewWarnsWithBothCounts) {
-  const TConversion conversion = MakeConversion("Short", 3, "$90,$98");
-  CollectingLogSink sink;
-  Build(2, conversion, 0xFF, 0x80, 5, sink);
-  ASSERT_EQ(sink.lines.size(), 1u);
-  EXPECT_NE(sink.lines[0].find("\"Short\" has 2 player-table bytes for 3 values"), std::string::npos);
-}
-
-TEST(PlayerImage, OneTableByteIsNamedInTheSingular) {
-  const TConversion conversion = MakeConversion("Single", 2, "$90");
-  CollectingLogSink sink;
-  Build(1, conversion, 0xFF, 0x80, 5, sink);
-  ASSERT_EQ(sink.lines.size(), 1u);
-  EXPECT_NE(sink.lines[0].find("\"Single\" has 1 player-table byte for 2 values"), std::string::npos);
+TEST(PlayerImage, TooFewTableBytesWarnWithBothCounts) {
+  const struct {
+    const char* name;
+    int32_t values;
+    const char* table;
+    int bits;
+    const char* expected;
+  } cases[] = {
+      {"Short", 3, "$90,$98", 2, "\"Short\" has 2 player-table bytes for 3 values"},
+      // A single byte is named in the singular.
+      {"Single", 2, "$90", 1, "\"Single\" has 1 player-table byte for 2 values"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CollectingLogSink sink;
+    Build(c.bits, MakeConversion(c.name, c.values, c.table), 0xFF, 0x80, 5, sink);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines[0].find(c.expected), std::string::npos) << sink.lines[0];
+  }
 }
 
 TEST(PlayerImage, TablesLargerThanAnyFixedBufferAreWhole) {
