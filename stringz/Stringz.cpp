@@ -193,6 +193,8 @@ int32_t NumberOf(std::string_view s) {
   return ReadInteger(text).value_or(0);
 }
 
+std::optional<int32_t> TryToInteger(std::string_view s) { return ReadInteger(s); }
+
 int32_t ToInteger(std::string_view s) {
   std::optional<int32_t> value = ReadInteger(s);
   if (!value) throw ConversionError(s);

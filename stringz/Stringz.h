@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ bool IsNumber(std::string_view s);
 int32_t NumberOf(std::string_view s);
 // Strict reader; raises ConversionError.
 int32_t ToInteger(std::string_view s);
+// The same strict reading without raising: nothing for every text that
+// ToInteger refuses. For callers that meet many unreadable texts in a row.
+std::optional<int32_t> TryToInteger(std::string_view s);
 std::string GroupDigits(std::string_view digits);
 
 // Floating-point quotients become integers by rounding to the nearest integer,

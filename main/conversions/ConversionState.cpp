@@ -18,16 +18,9 @@ constexpr int64_t SampleValues = 256;
 constexpr int MaxRunMessages = 8;
 
 // The run length an item of the ranges line gives, or nothing when it is no
-// integer. An empty item is never one; it is settled without the cost of an
-// exception, since a line of separators alone holds millions of them.
-std::optional<int32_t> RunLength(std::string_view item) {
-  if (item.empty()) return std::nullopt;
-  try {
-    return stringz::ToInteger(item);
-  } catch (const stringz::ConversionError&) {
-    return std::nullopt;
-  }
-}
+// integer. Read without an exception: a line may hold millions of unreadable
+// items, and throwing and catching one per item took seconds.
+std::optional<int32_t> RunLength(std::string_view item) { return stringz::TryToInteger(item); }
 
 }  // namespace
 

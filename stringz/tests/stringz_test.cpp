@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -264,6 +265,7 @@ TEST(NumberOf, ReadsLenientlyAndNeverRaises) {
   }
 }
 
+// TryToInteger reads exactly what ToInteger reads, without raising.
 TEST(ToInteger, ReadsEveryAcceptedForm) {
   const NumberCase cases[] = {
       {"16", 16},
@@ -287,6 +289,7 @@ TEST(ToInteger, ReadsEveryAcceptedForm) {
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(Shown(c.s));
     EXPECT_EQ(ToInteger(c.s), c.expected);
+    EXPECT_EQ(TryToInteger(c.s), c.expected);
   }
 }
 
@@ -300,6 +303,7 @@ TEST(ToInteger, RaisesConversionErrorNamingTheText) {
   };
   for (const std::string& text : rejected) {
     SCOPED_TRACE(Shown(text));
+    EXPECT_EQ(TryToInteger(text), std::nullopt);
     try {
       ToInteger(text);
       ADD_FAILURE() << "no ConversionError";

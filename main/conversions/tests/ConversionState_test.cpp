@@ -127,7 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Using conversion #2: 11 values",
                     "Warning: conversion #2 has 2 more run lengths that could not be evaluated; no message was "
                     "shown for them."},
-                   [](int) { return 10; }, FourBits}),
+                   [](int) { return 10; }, FourBits},
+        // As many items as a large definitions line holds: the same eight
+        // messages and one count, the last run's value kept to its low 8 bits.
+        SelectCase{"AMillionUnreadableRuns", Repeated("?;", 1000000) + "256",
+                   std::vector<std::string>(8, "Could not evaluate: \"?\""),
+                   {"Using conversion #2: 1000001 values",
+                    "Warning: conversion #2 has 999992 more run lengths that could not be evaluated; no message was "
+                    "shown for them."},
+                   [](int) { return 1000000 % 256; }, EightBits}),
     [](const testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.Label); });
 
 TEST(SelectConversion, NeverClearsTheValueMap) {
