@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "main/cli/Cli.h"
+#include "main/core/InterruptCleanup.h"
 
 int main(int argc, char** argv) {
+  // Ctrl-C, a closed terminal or a kill in the middle of a batch leaves no
+  // temporary file and no half-appended common file.
+  brasslark::InstallInterruptCleanup();
+
   // The arguments stay raw bytes: file names need not be UTF-8.
   std::vector<std::string> arguments(argv + 1, argv + argc);
 

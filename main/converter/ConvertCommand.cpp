@@ -11,6 +11,7 @@
 #include "main/converter/FileConversion.h"
 #include "main/converter/OutputNames.h"
 #include "main/core/FileError.h"
+#include "main/core/Files.h"
 
 namespace brasslark {
 
@@ -35,7 +36,8 @@ std::string WithLiteralBrackets(const std::string& pattern) {
 // pattern, "." and ".." and folders included, sorted by name so that a run
 // converts in the same order every time. All matches are collected before the
 // first is converted, so outputs written into the folder are not picked up.
-// A folder that does not exist has no matches.
+// A folder that does not exist has no matches. A temporary file left beside
+// an output by a run that was killed outright is no input and not counted.
 std::vector<std::string> MatchingEntries(const std::string& folder, const std::string& namePattern) {
   const std::string pattern = WithLiteralBrackets(namePattern);
   const std::string folderPath = folder.empty() ? std::string(".") : folder;
@@ -49,7 +51,9 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr) break;
-    if (::fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) == 0) names.emplace_back(entry->d_name);
+    if (::fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) == 0 && !IsTemporaryFileName(entry->d_name)) {
+      names.emplace_back(entry->d_name);
+    }
   }
   if (errno != 0) throw FileErrorFor(errno, folderPath);
   std::sort(names.begin(), names.end());

@@ -1,5 +1,6 @@
 #include "main/core/Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -67,6 +68,20 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
 
 }  // namespace
 
+bool IsTemporaryFileName(std::string_view name) {
+  constexpr std::string_view Suffix = ".tmp";
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(Suffix)) return false;
+  name.remove_suffix(Suffix.size());
+  const auto dot = name.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) return false;
+  const std::string_view number = name.substr(dot + 1);  // PID-N
+  const auto dash = number.find('-');
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  return dash != std::string_view::npos && dash > 0 && dash + 1 < number.size() &&
+         std::all_of(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(dash), isDigit) &&
+         std::all_of(number.begin() + static_cast<std::ptrdiff_t>(dash) + 1, number.end(), isDigit);
+}
+
 bool FileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
@@ -126,7 +141,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       regularFile_(other.regularFile_),
       device_(other.device_),
       inode_(other.inode_),
-      finished_(std::exchange(other.finished_, true)) {}
+      finished_(std::exchange(other.finished_, true)),
+      interruptRecord_(std::move(other.interruptRecord_)) {}
 
 OutputFile::~OutputFile() { Undo(); }
 
@@ -154,7 +170,12 @@ OutputFile OutputFile::Replace(const std::string& path) {
     if (file.fd_ < 0) throw FileErrorFor(errno, path);
     return file;
   }
-  file.fd_ = CreateTemporaryBeside(file.targetPath_, file.tempPath_);
+  {
+    // Held back so that the temporary file never exists unrecorded.
+    InterruptsHeldBack held;
+    file.fd_ = CreateTemporaryBeside(file.targetPath_, file.tempPath_);
+    if (file.fd_ >= 0) file.interruptRecord_.RecordTemporary(file.tempPath_);
+  }
   if (file.fd_ < 0) {
     file.tempPath_.clear();
     throw FileErrorFor(errno, path);
@@ -164,6 +185,7 @@ OutputFile OutputFile::Replace(const std::string& path) {
 
 OutputFile OutputFile::Append(const std::string& path) {
   OutputFile file(path, Method::Append);
+  InterruptsHeldBack held;
   if (FileExists(path)) {
     file.fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   } else {
@@ -177,6 +199,9 @@ OutputFile OutputFile::Append(const std::string& path) {
   file.oldLength_ = info.st_size;
   file.device_ = info.st_dev;
   file.inode_ = info.st_ino;
+  if (file.regularFile_) {
+    file.interruptRecord_.RecordAppend(file.fd_, file.oldLength_, file.createdNew_, path, file.device_, file.inode_);
+  }
   return file;
 }
 
@@ -206,12 +231,16 @@ void OutputFile::Commit() {
     // waiting for the disk made a batch replacing 1,000 outputs twenty times
     // slower.
   }
+  // The record names the descriptor, which is about to close; an append is
+  // complete by now.
+  if (method_ == Method::Append) interruptRecord_.Forget();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) Fail(errno);
   if (method_ == Method::Rename) {
     if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
     tempPath_.clear();
   }
+  interruptRecord_.Forget();
   finished_ = true;
 }
 
@@ -235,8 +264,10 @@ void OutputFile::Undo() noexcept {
       ::unlink(path_.c_str());
     }
   }
+  if (method_ == Method::Append) interruptRecord_.Forget();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!tempPath_.empty()) ::unlink(std::exchange(tempPath_, std::string()).c_str());
+  interruptRecord_.Forget();
 }
 
 }  // namespace brasslark

@@ -10,13 +10,21 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
+
+#include "main/core/InterruptCleanup.h"
 
 namespace brasslark {
 
 // True when path names an existing file; a folder is no file. Symbolic links
 // are followed.
 bool FileExists(const std::string& path);
+
+// True for a name (without its folder) of the form the temporary files
+// beside a replaced output have: ".NAME.PID-N.tmp". Such a file is only ever
+// left by a run that was killed outright, and is never an input.
+bool IsTemporaryFileName(std::string_view name);
 
 // One input file, open for reading from construction to Close().
 class InputFile {
@@ -83,6 +91,7 @@ class OutputFile {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   bool finished_ = false;   // committed, undone, or moved from
+  InterruptRecord interruptRecord_;  // what an interrupt undoes while writing
 };
 
 }  // namespace brasslark

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "main/core/InterruptCleanup.h"
 #include "main/window/TFormMain.h"
 
 namespace {
@@ -36,6 +37,9 @@ QString ScreenshotPath(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A signal that ends the window in the middle of a conversion leaves no
+  // temporary file and no half-appended common file.
+  brasslark::InstallInterruptCleanup();
   QApplication application(argc, argv);
   const QString screenshotPath = ScreenshotPath(application.arguments());
   ProvideTahoma();

@@ -110,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"StarMatchesDotFiles", {".hidden"}, "*", {".hidden"}, 3},
                       PatternCase{"DotsMatchQuestionMarks", {"abc"}, "?*", {"abc"}, 3},
                       PatternCase{"BracketsAreLiteral", {"[x].raw", "x.raw"}, "[x]*", {"[x].raw"}, 1},
-                      PatternCase{"BackslashIsLiteral", {"a\\b.raw", "ab.raw"}, "a\\*", {"a\\b.raw"}, 1}),
+                      PatternCase{"BackslashIsLiteral", {"a\\b.raw", "ab.raw"}, "a\\*", {"a\\b.raw"}, 1},
+                      // A temporary file left beside an output by a killed run
+                      // is no input; names merely like it are.
+                      PatternCase{"LeftoverTemporaryFilesAreNoInputs",
+                                  {".a.raw.4242-0.tmp", ".a.raw.tmp", "a.raw", "b.4242-0.tmp"},
+                                  "*",
+                                  {".a.raw.tmp", "a.raw", "b.4242-0.tmp"},
+                                  5}),
     [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConvertCommandTest, PatternInMissingFolderCountsNothing) {
