@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/core/FileError.h"
+#include "main/core/FileSeam.h"
 
 namespace brasslark {
 
@@ -50,6 +51,17 @@ std::string ResolveLinks(std::string path, const std::string& userPath) {
   throw FileErrorFor(ELOOP, userPath);
 }
 
+// close() that the seam can make fail; the descriptor is released either way.
+int CloseFile(int fd) {
+  if (InjectedFailure(FileOperation::Close)) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return ::close(fd);
+}
+
 // Creates a new, empty file beside target, under a name no one else uses, with
 // the permissions a newly created file gets. Returns -1 with errno set.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
@@ -59,6 +71,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryPath = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
                     std::to_string(counter.fetch_add(1)) + ".tmp";
+    if (InjectedFailure(FileOperation::Create)) return -1;
     const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -91,7 +104,7 @@ InputFile::InputFile(std::string path) : path_(std::move(path)) {
   // Non-blocking, so that a named pipe opens at once, shows size 0 and is
   // turned away as too small instead of waiting for a writer. Reading a
   // regular file is not affected.
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  fd_ = InjectedFailure(FileOperation::Open) ? -1 : ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) throw FileErrorFor(errno, path_);
 }
 
@@ -101,14 +114,16 @@ InputFile::~InputFile() {
 
 int64_t InputFile::Size() const {
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) throw FileErrorFor(errno, path_);
+  if (InjectedFailure(FileOperation::Size) || ::fstat(fd_, &info) != 0) throw FileErrorFor(errno, path_);
   return info.st_size;
 }
 
 void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
+  // A positioned read: the seek is part of every read.
+  if (InjectedFailure(FileOperation::Seek)) throw FileErrorFor(errno, path_);
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+    const ssize_t got = InjectedFailure(FileOperation::Read) ? -1 : ::pread(fd_, buffer.data() + done, buffer.size() - done,
                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -121,7 +136,7 @@ void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
 
 void InputFile::Close() {
   const int fd = std::exchange(fd_, -1);
-  if (fd >= 0 && ::close(fd) != 0) throw FileErrorFor(errno, path_);
+  if (fd >= 0 && CloseFile(fd) != 0) throw FileErrorFor(errno, path_);
 }
 
 OutputFile::OutputFile(std::string path, Method method) : path_(std::move(path)), method_(method) {}
@@ -150,6 +165,7 @@ OutputFile OutputFile::Replace(const std::string& path) {
   OutputFile file(path, Method::Rename);
   file.targetPath_ = ResolveLinks(path, path);
   struct stat info {};
+  if (InjectedFailure(FileOperation::Size)) throw FileErrorFor(errno, path);
   if (::lstat(file.targetPath_.c_str(), &info) != 0) {
     if (errno != ENOENT) throw FileErrorFor(errno, path);
   } else if (S_ISDIR(info.st_mode)) {
@@ -166,7 +182,8 @@ OutputFile OutputFile::Replace(const std::string& path) {
     // A device or a pipe cannot be swapped for a file without breaking what
     // reads from it, so it is written in place.
     file.method_ = Method::InPlace;
-    file.fd_ = ::open(file.targetPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    file.fd_ = InjectedFailure(FileOperation::Create) ? -1
+                                                     : ::open(file.targetPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (file.fd_ < 0) throw FileErrorFor(errno, path);
     return file;
   }
@@ -187,14 +204,16 @@ OutputFile OutputFile::Append(const std::string& path) {
   OutputFile file(path, Method::Append);
   InterruptsHeldBack held;
   if (FileExists(path)) {
-    file.fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    file.fd_ = InjectedFailure(FileOperation::Open) ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   } else {
-    file.fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    file.fd_ = InjectedFailure(FileOperation::Create)
+                   ? -1
+                   : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     file.createdNew_ = file.fd_ >= 0;
   }
   if (file.fd_ < 0) throw FileErrorFor(errno, path);
   struct stat info {};
-  if (::fstat(file.fd_, &info) != 0) file.Fail(errno);
+  if (InjectedFailure(FileOperation::Size) || ::fstat(file.fd_, &info) != 0) file.Fail(errno);
   file.regularFile_ = S_ISREG(info.st_mode);
   file.oldLength_ = info.st_size;
   file.device_ = info.st_dev;
@@ -208,7 +227,8 @@ OutputFile OutputFile::Append(const std::string& path) {
 void OutputFile::Write(std::span<const uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t written =
+        InjectedFailure(FileOperation::Write) ? -1 : ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -235,9 +255,9 @@ void OutputFile::Commit() {
   // complete by now.
   if (method_ == Method::Append) interruptRecord_.Forget();
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) Fail(errno);
+  if (CloseFile(fd) != 0) Fail(errno);
   if (method_ == Method::Rename) {
-    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
+    if (InjectedFailure(FileOperation::Rename) || ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
     tempPath_.clear();
   }
   interruptRecord_.Forget();
@@ -254,7 +274,9 @@ void OutputFile::Undo() noexcept {
   if (method_ == Method::Append && regularFile_) {
     // Back to the length the common file had before this input, so that it
     // never holds a half-written piece.
-    if (fd_ >= 0) {
+    if (InjectedFailure(FileOperation::Truncate)) {
+      // Nothing more can be done for the file than trying.
+    } else if (fd_ >= 0) {
       (void)::ftruncate(fd_, oldLength_);
     } else {
       (void)::truncate(path_.c_str(), oldLength_);

@@ -1,0 +1,297 @@
+// Every file operation of a real Convert press made to fail in turn, through
+// the file layer's seam: the first operation, the second, and so on to the
+// last, for each output kind, with and without the common file. After each
+// failure the command has ended with the error's text, the inputs and every
+// file that was there before are byte for byte as they were (the common file
+// as it was, followed by the whole outputs of the inputs done before the
+// failure), and no temporary file is left.
+//
+// Also here: files that change between two operations, a name that is not
+// UTF-8, and paths longer than the system takes.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "main/converter/ConvertOptions.h"
+#include "main/core/FileError.h"
+#include "main/core/FileSeam.h"
+#include "main/core/Files.h"
+#include "support/ConvertHarness.h"
+#include "support/SampleFiles.h"
+
+namespace {
+
+using namespace testsupport;
+using brasslark::ConvertOptions;
+using brasslark::FileError;
+using brasslark::FileOperation;
+using brasslark::OutputKind;
+using brasslark::ScopedFileOperationHook;
+
+const char* const OperationNames[] = {"open", "size", "seek", "read", "create", "write", "close", "rename", "truncate"};
+const std::string OldOutput = "an output from an earlier run";
+const std::string OldCommon = "the common file as it was";
+
+// Every file below folder, by path, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
+  }
+  return files;
+}
+
+std::vector<std::string> TemporaryFilesBelow(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (brasslark::IsTemporaryFileName(entry.path().filename().string())) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+struct KindCase {
+  const char* Name;
+  OutputKind Kind;
+  bool OneFile;
+  const char* Extension;  // of the separate outputs
+};
+
+class InjectedFaultTest : public testing::TestWithParam<KindCase> {
+ protected:
+  InjectedFaultTest() {
+    options_.Kind = GetParam().Kind;
+    options_.OneFile = GetParam().OneFile;
+    options_.BitsPerSample = 4;
+    options_.InputText = dir_ / "in/*";
+    options_.DestText = GetParam().OneFile ? dir_ / "out/all.bin" : dir_ / "out/";
+  }
+
+  // Three inputs that convert, in name order, and one too small to; an
+  // earlier output stands in the place of the first input's output.
+  void MakeFolder() {
+    std::filesystem::remove_all(dir_ / "in");
+    std::filesystem::remove_all(dir_ / "out");
+    ::mkdir((dir_ / "in").c_str(), 0777);
+    ::mkdir((dir_ / "out").c_str(), 0777);
+    WriteFileBytes(dir_ / "in/a.wav", WaveFile(SineSamples(3000)));
+    WriteFileBytes(dir_ / "in/b.raw", NoiseSamples(2000));
+    WriteFileBytes(dir_ / "in/c.its", ImpulseSampleFile(RampSamples(700)));
+    WriteFileBytes(dir_ / "in/d.raw", RampSamples(100));
+    if (GetParam().OneFile) {
+      WriteFileBytes(options_.DestText, OldCommon);
+    } else {
+      WriteFileBytes(dir_ / "out/a" + GetParam().Extension, OldOutput);
+    }
+  }
+
+  TempDir dir_;
+  ConvertOptions options_;
+  brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
+};
+
+TEST_P(InjectedFaultTest, EveryFailingOperationLeavesEveryFileWhole) {
+  // The run without a failure: its operations, and what it writes.
+  MakeFolder();
+  std::vector<FileOperation> operations;
+  {
+    ScopedFileOperationHook hook([&](FileOperation operation) {
+      operations.push_back(operation);
+      return 0;
+    });
+    RunConvert(options_, conversions_);
+  }
+  const std::map<std::string, std::string> converted = FilesBelow(dir_ / "out");
+  // Where the common file may end: before the first input and behind each one.
+  std::set<std::size_t> wholeLengths{OldCommon.size()};
+  if (GetParam().OneFile) {
+    const std::string common = converted.at(options_.DestText);
+    for (const char* input : {"a.wav", "b.raw", "c.its"}) {
+      const std::string alone = dir_ / "alone.bin";
+      std::remove(alone.c_str());
+      ConvertOptions one = options_;
+      one.InputText = dir_ / "in/" + input;
+      one.DestText = alone;
+      RunConvert(one, conversions_);
+      wholeLengths.insert(*wholeLengths.rbegin() + ReadFileBytes(alone).size());
+      std::remove(alone.c_str());
+    }
+    ASSERT_EQ(*wholeLengths.rbegin(), common.size());
+  }
+
+  int damaged = 0;
+  for (std::size_t n = 1; n <= operations.size(); ++n) {
+    const FileOperation failing = operations[n - 1];
+    SCOPED_TRACE("operation " + std::to_string(n) + ", " + OperationNames[static_cast<int>(failing)]);
+    MakeFolder();
+    const std::map<std::string, std::string> before = FilesBelow(dir_.Path());
+    const int error = failing == FileOperation::Write ? ENOSPC : EIO;
+    std::string message;
+    {
+      std::size_t count = 0;
+      ScopedFileOperationHook hook([&](FileOperation) { return ++count == n ? error : 0; });
+      try {
+        RunConvert(options_, conversions_);
+      } catch (const FileError& thrown) {
+        message = thrown.what();
+      }
+    }
+    EXPECT_EQ(message.rfind(brasslark::FileErrorReason(error) + ": ", 0), 0u) << message;
+
+    const std::map<std::string, std::string> after = FilesBelow(dir_.Path());
+    for (const auto& [path, bytes] : before) {
+      if (path == options_.DestText) continue;
+      const auto now = after.find(path);
+      const bool same = now != after.end() && (now->second == bytes || now->second == converted.at(path));
+      // Inputs never change; an earlier output is the old one or the whole new one.
+      if (path.rfind(dir_ / "in/", 0) == 0 ? now == after.end() || now->second != bytes : !same) {
+        ADD_FAILURE() << path << " damaged";
+        ++damaged;
+      }
+    }
+    for (const auto& [path, bytes] : after) {
+      if (before.count(path) != 0 || path == options_.DestText) continue;
+      const auto expected = converted.find(path);
+      if (expected == converted.end() || expected->second != bytes) {
+        ADD_FAILURE() << path << " is not a whole output";
+        ++damaged;
+      }
+    }
+    if (GetParam().OneFile) {
+      const std::string common = after.at(options_.DestText);
+      if (wholeLengths.count(common.size()) == 0 || converted.at(options_.DestText).rfind(common, 0) != 0) {
+        ADD_FAILURE() << "the common file holds " << common.size() << " bytes, not whole outputs";
+        ++damaged;
+      }
+    }
+    for (const std::string& left : TemporaryFilesBelow(dir_.Path())) {
+      ADD_FAILURE() << left << " left behind";
+      ++damaged;
+    }
+  }
+  EXPECT_EQ(damaged, 0);
+  std::map<std::string, int> byKind;
+  for (FileOperation operation : operations) ++byKind[OperationNames[static_cast<int>(operation)]];
+  std::string tally;
+  for (const auto& [name, count] : byKind) tally += " " + name + " " + std::to_string(count);
+  std::printf("[ faults ] %s: %zu operations made to fail (%s ), %d files damaged\n", GetParam().Name,
+              operations.size(), tally.c_str() + 1, damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InjectedFaultTest,
+                         testing::Values(KindCase{"Program", OutputKind::Program, false, ".prg"},
+                                         KindCase{"Data", OutputKind::Data, false, ""},
+                                         KindCase{"Source", OutputKind::Source, false, ".asm"},
+                                         KindCase{"ProgramIntoOneFile", OutputKind::Program, true, ""},
+                                         KindCase{"DataIntoOneFile", OutputKind::Data, true, ""},
+                                         KindCase{"SourceIntoOneFile", OutputKind::Source, true, ""}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --- the file system changing under a run, and names it refuses -----------
+
+class FileSystemEdgeTest : public testing::Test {
+ protected:
+  FileSystemEdgeTest() {
+    ::mkdir((dir_ / "in").c_str(), 0777);
+    ::mkdir((dir_ / "out").c_str(), 0777);
+    options_.Kind = OutputKind::Data;
+    options_.DestText = dir_ / "out/";
+  }
+
+  std::string RunExpectingError() {
+    try {
+      RunConvert(options_, conversions_, lines_);
+    } catch (const FileError& error) {
+      return error.what();
+    }
+    ADD_FAILURE() << "the command ended without an error";
+    return {};
+  }
+
+  TempDir dir_;
+  ConvertOptions options_;
+  brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
+  std::vector<std::string> lines_;
+};
+
+TEST_F(FileSystemEdgeTest, MatchDeletedBeforeItsTurnIsSkipped) {
+  WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
+  WriteFileBytes(dir_ / "in/b.raw", RampSamples(300));
+  options_.InputText = dir_ / "in/*.raw";
+  {
+    // The first operation opens a.raw; by then the pattern has matched both.
+    ScopedFileOperationHook hook([&](FileOperation) {
+      std::remove((dir_ / "in/b.raw").c_str());
+      return 0;
+    });
+    RunConvert(options_, conversions_, lines_);
+  }
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
+  EXPECT_EQ(lines_.back(), "2 file(s) processed.");
+}
+
+TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensEndsTheCommand) {
+  const std::string input = dir_ / "in/a.raw";
+  WriteFileBytes(input, RampSamples(300));
+  WriteFileBytes(dir_ / "out/a.raw", OldOutput);
+  options_.InputText = input;
+  std::string error;
+  {
+    ScopedFileOperationHook hook([&](FileOperation) {
+      std::remove(input.c_str());
+      return 0;
+    });
+    error = RunExpectingError();
+  }
+  EXPECT_EQ(error, "File not found: " + input);
+  EXPECT_EQ(FilesBelow(dir_ / "out"), (std::map<std::string, std::string>{{dir_ / "out/a.raw", OldOutput}}));
+}
+
+TEST_F(FileSystemEdgeTest, NameThatIsNotUtf8IsKeptByteForByte) {
+  const std::string name = "take\xff\xfe\x80.raw";
+  WriteFileBytes(dir_ / "in/" + name, RampSamples(300));
+  options_.InputText = dir_ / "in/take*";
+  RunConvert(options_, conversions_, lines_);
+  EXPECT_EQ(lines_.front(), "Opened file " + (dir_ / "in/" + name));
+  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{name});
+}
+
+struct LongPathCase {
+  const char* Name;
+  bool InDestination;  // else in the pattern's folder
+  bool OneFile;
+};
+
+class LongPathTest : public FileSystemEdgeTest, public testing::WithParamInterface<LongPathCase> {};
+
+TEST_P(LongPathTest, EndsTheCommandWithTheSystemsReason) {
+  // Longer than any path the system takes, though every part of it is short.
+  std::string tooLong = dir_.Path();
+  while (tooLong.size() <= PATH_MAX) tooLong += std::string(200, 'd') + "/";
+  const std::string input = dir_ / "in/a.raw";
+  WriteFileBytes(input, RampSamples(300));
+  options_.OneFile = GetParam().OneFile;
+  options_.InputText = GetParam().InDestination ? input : tooLong + "*";
+  if (GetParam().InDestination) options_.DestText = tooLong + (GetParam().OneFile ? "all.bin" : "");
+  const std::string error = RunExpectingError();
+  EXPECT_EQ(error, brasslark::FileErrorReason(ENAMETOOLONG) + ": " +
+                       (GetParam().InDestination ? options_.DestText + (GetParam().OneFile ? "" : "a.raw") : tooLong));
+  EXPECT_EQ(ReadFileBytes(input), RampSamples(300));
+  EXPECT_EQ(TemporaryFilesBelow(dir_.Path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LongPathTest,
+                         testing::Values(LongPathCase{"Destination", true, false},
+                                         LongPathCase{"CommonFile", true, true},
+                                         LongPathCase{"PatternFolder", false, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
