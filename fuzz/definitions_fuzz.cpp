@@ -21,7 +21,10 @@ class CountingLogSink : public brasslark::LogSink {
   int messages = 0;
 };
 
-bool IsWidth(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
+bool IsWidth(brasslark::StorageWidth width) {
+  const int bits = brasslark::BitsOf(width);
+  return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
 
 }  // namespace
 
@@ -41,13 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(IsWidth(buttons.CheckedBits));
     FUZZ_CHECK(sink.lines > linesBefore);  // at least "Using conversion #k: N values"
     // The checked width is always one that may be chosen.
-    FUZZ_CHECK(buttons.CheckedBits != 1 || buttons.Bits1Enabled);
-    FUZZ_CHECK(buttons.CheckedBits != 2 || buttons.Bits2Enabled);
-    FUZZ_CHECK(buttons.CheckedBits != 4 || buttons.Bits4Enabled);
+    using brasslark::StorageWidth;
+    FUZZ_CHECK(buttons.CheckedBits != StorageWidth::Bits1 || buttons.Bits1Enabled);
+    FUZZ_CHECK(buttons.CheckedBits != StorageWidth::Bits2 || buttons.Bits2Enabled);
+    FUZZ_CHECK(buttons.CheckedBits != StorageWidth::Bits4 || buttons.Bits4Enabled);
 
-    for (int bits : {1, 2, 4, 8}) {
+    for (StorageWidth width : {StorageWidth::Bits1, StorageWidth::Bits2, StorageWidth::Bits4, StorageWidth::Bits8}) {
       brasslark::PlayerSettings settings;
-      settings.BitsPerSample = bits;
+      settings.BitsPerSample = width;
       settings.Conversion = &state.CurrentConversion();
       settings.EofByte = static_cast<uint8_t>(size);
       settings.SpeedByte = static_cast<uint8_t>(k);

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   brasslark::ConvertOptions options;
   options.Kind = static_cast<brasslark::OutputKind>(choice % 3);
   options.OneFile = (choice & 0x04) != 0;
-  options.BitsPerSample = 1 << ((choice >> 3) & 3);
+  options.BitsPerSample = static_cast<brasslark::StorageWidth>(1 << ((choice >> 3) & 3));
   options.Speed = (choice & 0x20) != 0 ? brasslark::SpeedSource::SampleRate : brasslark::SpeedSource::SpeedText;
   options.SpeedText = (choice & 0x80) != 0 ? "$80" : "oops";
   const bool outputThere = (choice & 0x40) != 0;
@@ -141,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int count = state.ConversionCount();
   state.SelectConversion(1 + (more & 0x7F) % count, sink);
   const brasslark::WidthButtons buttons = brasslark::WidthButtonsFor(state.CurrentConversion().ValueCount);
-  if (options.BitsPerSample < buttons.CheckedBits) options.BitsPerSample = buttons.CheckedBits;
+  if (brasslark::BitsOf(options.BitsPerSample) < brasslark::BitsOf(buttons.CheckedBits)) {
+    options.BitsPerSample = buttons.CheckedBits;
+  }
 
   bool failed = false;
   try {

@@ -70,7 +70,7 @@ class InjectedFaultTest : public testing::TestWithParam<KindCase> {
   InjectedFaultTest() {
     options_.Kind = GetParam().Kind;
     options_.OneFile = GetParam().OneFile;
-    options_.BitsPerSample = 4;
+    options_.BitsPerSample = brasslark::StorageWidth::Bits4;
     options_.InputText = dir_ / "in/*";
     options_.DestText = GetParam().OneFile ? dir_ / "out/all.bin" : dir_ / "out/";
   }
