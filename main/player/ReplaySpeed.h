@@ -52,9 +52,13 @@ int32_t PlayedRate(uint8_t speedByte, int bitsPerSample);
 // always keep up with, saying what will really play.
 uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink& sink);
 
+// The speed byte the player gets from a speed text: the number the text
+// holds (0 for no number), low 8 bits kept.
+uint8_t SpeedByteOfText(const std::string& speedText);
+
 // The speed displays beside the speed box, for a spin position: "$80" and
-// "6928" for 128. A negative position has no hexadecimal text, and a position
-// of 0 or less no frequency: both give the empty text.
+// "6928" for 128. Position 0 plays as the timer's full count of
+// ClocksOfSpeedZero clocks. A negative position has neither text.
 std::string SpeedHexText(int position);
 std::string ReplayFrequencyText(int position);
 
