@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -424,16 +425,17 @@ void TFormMain::Log(const std::string& line) {
   if (handlersRunning_ == 0) FlushLog();
 }
 
-// Laying out the pane's text costs far more per call than per line, and the
+// Appending to the pane costs far more per call than per line, and the
 // window is not drawn while a handler runs anyway: the lines of one handler
-// (a batch of a thousand files, say) go into the pane in one append when it
-// ends, or when a box opens on the way.
+// go into the pane in one append when it ends, or when a box opens on the
+// way. The pane scrolls to the new lines without moving its text cursor, so
+// that a word the user selected stays selected while a batch logs on.
 void TFormMain::FlushLog() {
   if (pendingLog_.isEmpty()) return;
   memoDump->appendPlainText(pendingLog_.join('\n'));
   pendingLog_.clear();
-  memoDump->moveCursor(QTextCursor::End);
-  memoDump->ensureCursorVisible();
+  QScrollBar* scroll = memoDump->verticalScrollBar();
+  scroll->setValue(scroll->maximum());
 }
 
 // ---------------------------------------------------------------------------

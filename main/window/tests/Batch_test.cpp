@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ QString MakeOutputFolder(FormWorld& world, const QString& name) {
   return world.Path(name) + "/";
 }
 
-QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+// Every file of the folder, hidden ones (such as a temporary output) included.
+QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 QByteArray Contents(const QString& path) {
   QFile file(path);
@@ -124,6 +126,10 @@ class BatchTest : public QObject {
     QVERIFY(linesDuringBatch);
     QCOMPARE(LogLines(*form).last(), QString("2000 file(s) processed."));
     QCOMPARE(world.boxes->errors, QStringList());
+    // The pane shows its last line.
+    QScrollBar* scroll = Find<QPlainTextEdit>(*form, "memoDump")->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), scroll->maximum());
   }
 
   // While a batch runs, Convert is its Stop button, the progress shows files
@@ -173,6 +179,27 @@ class BatchTest : public QObject {
     QVERIFY(convert->isEnabled());
     QVERIFY(Find<QWidget>(*form, "EditInputFiles")->isEnabled());
     QVERIFY(!progress->isVisible());
+  }
+
+  // Closing the window during a batch ends it after the current file, and
+  // the settings are saved as at any close.
+  void closingTheWindowEndsTheBatch() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    const QString pattern = WriteInputs(world, 2000);
+    const QString out = MakeOutputFolder(world, "out");
+    FillPaths(*form, pattern, out);
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+    QVERIFY(form->BatchRunning());
+
+    form.reset();
+
+    const QStringList written = FilesIn(out);
+    QVERIFY(written.size() < 2000);
+    for (const QString& name : written) QCOMPARE(Contents(out + name), PackedRamp());
+    QCOMPARE(world.OpenSettings()->value("InputFiles").toString(), pattern);
+    QCOMPARE(world.boxes->errors, QStringList());
   }
 
   // The log and the files of a whole batch are those of the converter run

@@ -351,6 +351,9 @@ class DiagnosticViewsTest : public QObject {
 
     QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
     QCOMPARE(pane->textCursor().selectedText(), QString("conversion"));
+    // New lines keep the selection.
+    form->Log("Finished.");
+    QCOMPARE(pane->textCursor().selectedText(), QString("conversion"));
   }
 
   // Once a picture is drawn: double-click on the pane, image only, with the
