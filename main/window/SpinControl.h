@@ -28,9 +28,6 @@ class SpinControl : public QWidget {
               int position);
 
   int Position() const { return position_; }
-  int Minimum() const { return minimum_; }
-  int Maximum() const { return maximum_; }
-  int Increment() const { return increment_; }
 
   // How the edit box's text gives the position, for a box whose text is
   // read by other rules than whole decimal numbers.

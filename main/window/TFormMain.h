@@ -12,6 +12,7 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/core/LogSink.h"
+#include "main/core/StorageWidth.h"
 #include "main/window/AnchorLayer.h"
 
 class QCheckBox;
@@ -184,7 +185,6 @@ class TFormMain : public QWidget, public LogSink {
   void EditReplaySpeedChange();
   void EditFlashColorChange();
   void cboConversionChange();
-  void cboConversionTextEdited(const QString& text);
   void cmdOpenClick();
   // The running batch: its reports into the log pane, its end.
   void TakeBatchReports();
@@ -207,7 +207,7 @@ class TFormMain : public QWidget, public LogSink {
   FormMainSetup setup_;
   AnchorLayer anchors_;
   ConversionState conversions_;
-  int bitsPerSample_ = 8;
+  StorageWidth bitsPerSample_ = StorageWidth::Bits8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
   // Stored values that could not be read, and what their controls showed

@@ -214,7 +214,7 @@ class BatchTest : public QObject {
     options.InputText = QFile::encodeName(pattern).toStdString();
     options.DestText = QFile::encodeName(out).toStdString();
     options.Kind = brasslark::OutputKind::Program;
-    options.BitsPerSample = 1;
+    options.BitsPerSample = brasslark::StorageWidth::Bits1;
     brasslark::CollectingLogSink direct;
     brasslark::RunConvertCommand(options, form->Conversions(), direct);
     QStringList expectedLines;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace brasslark {
+
+// The speed displays beside the speed box, for a spin position: "$80" and
+// "6928" for 128. Position 0 plays as the timer's full count of
+// ClocksOfSpeedZero clocks. A negative position has neither text.
+std::string SpeedHexText(int position);
+std::string ReplayFrequencyText(int position);
+
+// "Green" for 5; empty outside 0..15.
+std::string ColorName(int position);
+// "(Green)" for 5: the caption of the colour label.
+std::string ColorCaption(int position);
+
+}  // namespace brasslark
