@@ -43,9 +43,10 @@ void FileConversion::ConvertFile() {
   std::array<uint8_t, RecognitionHeaderSize> header{};
   input_->ReadAt(0, header);
   const Recognition recognition = RecognizeInput(header, size);
-  Log(FormatLine(recognition));
-  if (recognition.Refused) {
+  if (const std::optional<std::string> formatLine = FormatLine(recognition)) Log(*formatLine);
+  if (recognition.Refused != Refusal::None) {
     Log("Unrecognized format. Sorry... :-(");
+    Log(RefusalWarning(recognition, fileName_));
     input_->Close();
     return;
   }
