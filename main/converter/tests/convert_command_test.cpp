@@ -149,7 +149,11 @@ TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
                   {"Opened file " + wave, "File size  : 344", "File format: Wave (8,000 Hz)",
                    "Opened " + program + " (new file).",
                    "Warning: " + program + " was already written in this run and has been replaced.",
-                   "EOF byte: 255", "Finished.", ""},
+                   "EOF byte: 255",
+                   "Warning: the sample's rate is 8,000 Hz, but speed $80 plays it at 6,928 Hz, 2.5 semitones "
+                   "lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own "
+                   "rate.",
+                   "Finished.", ""},
                   {"2 file(s) processed."}}));
   const std::string file = ReadFileBytes(program);
   EXPECT_EQ(file.substr(file.size() - 301), ConstantSamples(300, 0x02) + Bytes({255}));
