@@ -11,6 +11,7 @@
 #include "main/converter/FileConversion.h"
 #include "main/converter/OutputNames.h"
 #include "main/core/FileError.h"
+#include "main/core/Files.h"
 
 namespace brasslark {
 
@@ -56,19 +57,54 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
   return names;
 }
 
+// A destination that names an existing folder but lacks the final "/" is
+// meant as that folder; with the one-file option it names the common file.
+ConvertOptions WithDestinationFolder(const ConvertOptions& options) {
+  ConvertOptions result = options;
+  if (!options.OneFile && !options.DestText.empty() && !options.DestText.ends_with('/') &&
+      FolderExists(options.DestText)) {
+    result.DestText += '/';
+  }
+  return result;
+}
+
 }  // namespace
 
-void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink) {
-  ConvertRun run{options, conversions, sink, {}};
+ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
+                                 LogSink& sink) {
+  const ConvertOptions destinationOptions = WithDestinationFolder(options);
+  ConvertRun run{destinationOptions, conversions, sink, {}};
+  ConvertSummary summary;
+  const auto convert = [&](const std::string& path) {
+    ++summary.Inputs;
+    if (!FileConversion(run, path).ConvertFile()) ++summary.NotConverted;
+  };
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
-    FileConversion(run, text).ConvertFile();
-    return;
+    convert(text);
+    return summary;
   }
   const std::string folder = FolderPart(text);
   const std::vector<std::string> names = MatchingEntries(folder, text.substr(folder.size()));
-  for (const std::string& name : names) FileConversion(run, folder + name).ConvertFile();
+  int matchedFiles = 0;
+  for (const std::string& name : names) {
+    const std::string path = folder + name;
+    // Folders match too ("." and ".." among them) and are counted, but hold
+    // no samples of their own.
+    if (FolderExists(path)) continue;
+    ++matchedFiles;
+    if (options.OneFile && IsSameFile(path, options.DestText)) {
+      sink.Log("Warning: " + path + " is the common output file of this run; it is not read as an input.");
+      continue;
+    }
+    convert(path);
+  }
+  if (matchedFiles == 0) {
+    sink.Log("Warning: no file matches " + text + ".");
+    summary = {1, 1};
+  }
   sink.Log(std::to_string(names.size()) + " file(s) processed.");
+  return summary;
 }
 
 }  // namespace brasslark

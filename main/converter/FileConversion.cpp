@@ -28,8 +28,16 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 FileConversion::FileConversion(ConvertRun& run, std::string fileName)
     : run_(run), fileName_(std::move(fileName)) {}
 
-void FileConversion::ConvertFile() {
-  if (!FileExists(fileName_)) return;
+bool FileConversion::ConvertFile() {
+  if (!FileExists(fileName_)) {
+    if (FolderExists(fileName_)) {
+      const std::string folder = fileName_.ends_with('/') ? fileName_ : fileName_ + "/";
+      Log("Warning: " + fileName_ + " is a folder, not a file; name " + folder + "* to convert the files in it.");
+    } else {
+      Log("Warning: " + fileName_ + " does not exist.");
+    }
+    return false;
+  }
   input_.emplace(fileName_);
   Log("Opened file " + fileName_);
   const int64_t size = input_->Size();
@@ -37,7 +45,7 @@ void FileConversion::ConvertFile() {
   if (size < MinInputSize) {
     Log("File is too small, conversion cancelled.");
     input_->Close();
-    return;
+    return false;
   }
 
   std::array<uint8_t, RecognitionHeaderSize> header{};
@@ -48,7 +56,7 @@ void FileConversion::ConvertFile() {
     Log("Unrecognized format. Sorry... :-(");
     Log(RefusalWarning(recognition, fileName_));
     input_->Close();
-    return;
+    return false;
   }
   if (recognition.DataLength < 0) {
     // A length of 2 GiB or more reads as negative: there is no sample data to
@@ -59,7 +67,7 @@ void FileConversion::ConvertFile() {
   signFlip_ = recognition.SignFlip;
   waveRate_ = recognition.WaveRate;
   ApplyCap(recognition.DataLength);
-  ConvertData();
+  return ConvertData();
 }
 
 void FileConversion::ApplyCap(int64_t dataLength) {
@@ -72,7 +80,19 @@ void FileConversion::ApplyCap(int64_t dataLength) {
   Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(MaxDataLength)) + " bytes.");
 }
 
-void FileConversion::ConvertData() {
+std::string FileConversion::OutputPath() const {
+  const ConvertOptions& options = run_.Options;
+  return options.OneFile ? options.DestText : OutputPathFor(options, fileName_);
+}
+
+bool FileConversion::ConvertData() {
+  // Compared as files, not as texts: another spelling or a link of the input
+  // is the input all the same.
+  if (const std::string output = OutputPath(); IsSameFile(output, fileName_)) {
+    Log("Warning: the output " + output + " is this input file itself; it is not converted.");
+    input_->Close();
+    return false;
+  }
   bitsPerSample_ = run_.Options.BitsPerSample;
   // The whole input is read and closed before any output is opened, so an
   // output may take the input's own place.
@@ -85,6 +105,7 @@ void FileConversion::ConvertData() {
   FlushOutput();
   Log("Finished.");
   Log("");
+  return true;
 }
 
 void FileConversion::ReadInput() {
