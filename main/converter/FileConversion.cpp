@@ -80,8 +80,7 @@ bool FileConversion::ConvertData() {
     input_->Close();
     return false;
   }
-  // The whole input is read and closed before any output is opened, so an
-  // output may take the input's own place.
+  // The whole input is read and closed before any output is opened.
   ReadInput();
   OpenOutput();
   std::vector<uint8_t> packed = PackData();
