@@ -70,8 +70,15 @@ ConvertOptions WithDestinationFolder(const ConvertOptions& options) {
 
 }  // namespace
 
-ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
-                                 LogSink& sink) {
+std::vector<std::string> PatternMatches(const std::string& patternText) {
+  const std::string folder = FolderPart(patternText);
+  std::vector<std::string> paths = MatchingEntries(folder, patternText.substr(folder.size()));
+  for (std::string& path : paths) path.insert(0, folder);
+  return paths;
+}
+
+ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
+                                 ConvertProgress* progress) {
   const ConvertOptions destinationOptions = WithDestinationFolder(options);
   ConvertRun run{destinationOptions, conversions, sink, {}};
   ConvertSummary summary;
@@ -81,14 +88,25 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
   };
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
+    if (progress) progress->FilesDone(0, 1);
     convert(text);
+    if (progress) progress->FilesDone(1, 1);
     return summary;
   }
   const std::string folder = FolderPart(text);
   const std::vector<std::string> names = MatchingEntries(folder, text.substr(folder.size()));
+  const std::size_t total = names.size();
   int matchedFiles = 0;
-  for (const std::string& name : names) {
-    const std::string path = folder + name;
+  for (std::size_t done = 0; done < total; ++done) {
+    if (progress) {
+      progress->FilesDone(done, total);
+      if (progress->StopRequested()) {
+        sink.Log("Warning: stopped by the user after " + std::to_string(done) + " of " + std::to_string(total) +
+                 " file(s).");
+        return summary;
+      }
+    }
+    const std::string path = folder + names[done];
     // Folders match too ("." and ".." among them) and are counted, but hold
     // no samples of their own.
     if (FolderExists(path)) continue;
@@ -99,11 +117,12 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
     }
     convert(path);
   }
+  if (progress) progress->FilesDone(total, total);
   if (matchedFiles == 0) {
     sink.Log("Warning: no file matches " + text + ".");
     summary = {1, 1};
   }
-  sink.Log(std::to_string(names.size()) + " file(s) processed.");
+  sink.Log(std::to_string(total) + " file(s) processed.");
   return summary;
 }
 

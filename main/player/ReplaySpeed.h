@@ -54,4 +54,8 @@ int32_t PlayedRate(uint8_t speedByte, StorageWidth width);
 // 2 %, with both rates, the change of pitch and the remedy.
 uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink);
 
+// The speed byte the player gets from a speed text: the number the text
+// holds (0 for no number), low 8 bits kept.
+uint8_t SpeedByteOfText(const std::string& speedText);
+
 }  // namespace brasslark
