@@ -133,7 +133,7 @@ class ConvertPressTest : public QObject {
     QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input.replace("{d}", folder));
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination.replace("{d}", folder));
     QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+    PressConvertAndWait(*form);
 
     QCOMPARE(world.boxes->errors, QStringList());
     QStringList expected{"Using conversion #1: 2 values"};
