@@ -39,7 +39,7 @@ bool FileConversion::ConvertFile() {
   input_->ReadAt(0, header);
   const Recognition recognition = RecognizeInput(header, size);
   if (const std::optional<std::string> formatLine = FormatLine(recognition)) Log(*formatLine);
-  if (recognition.Refused != Refusal::None) {
+  if (recognition.Refused) {
     Log("Unrecognized format. Sorry... :-(");
     Log(RefusalWarning(recognition, fileName_));
     input_->Close();

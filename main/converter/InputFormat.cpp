@@ -103,7 +103,7 @@ std::string ChannelsText(uint16_t channels) {
 
 // What the refused file is, as the warning names it.
 std::string RefusedFileText(const Recognition& recognition) {
-  switch (recognition.Refused) {
+  switch (recognition.Reason) {
     case Refusal::None:
       return {};
     case Refusal::Flac:
@@ -161,9 +161,8 @@ std::string PreparedName(const std::string& fileName) {
   return fileName.substr(0, dot) + "-8bit.wav";
 }
 
-}  // namespace
-
-Recognition RecognizeInput(std::span<const uint8_t> header, int64_t fileSize) {
+// The recognition with its reason for a refusal, if any.
+Recognition RecognitionOf(std::span<const uint8_t> header, int64_t fileSize) {
   Recognition result;
   const bool impulse = HasSignature(header, ImpulseSignatureOffset, "IMPS");
   if (impulse || HasSignature(header, ScreamSignatureOffset, "SCRS")) {
@@ -179,7 +178,7 @@ Recognition RecognizeInput(std::span<const uint8_t> header, int64_t fileSize) {
   if (HasSignature(header, RiffSignatureOffset, "RIFF")) {
     if (!HasSignature(header, RiffFormTypeOffset, "WAVE")) {
       result.Format = InputFormat::Other;
-      result.Refused = Refusal::OtherRiff;
+      result.Reason = Refusal::OtherRiff;
       result.FourCharacters = FourCharactersAt(header, RiffFormTypeOffset);
       return result;
     }
@@ -189,18 +188,26 @@ Recognition RecognizeInput(std::span<const uint8_t> header, int64_t fileSize) {
     result.Channels = Le16(header, WaveChannelsOffset);
     result.BitsPerSample = Le16(header, WaveBitsOffset);
     result.BlockAlign = Le16(header, WaveBlockAlignOffset);
-    result.Refused = WaveRefusal(header, result);
-    if (result.Refused != Refusal::None) return result;
+    result.Reason = WaveRefusal(header, result);
+    if (result.Reason != Refusal::None) return result;
     result.DataStart = WaveDataStart;
     result.DataLength = static_cast<int32_t>(Le32(header, WaveDataLengthOffset));
     return result;
   }
-  result.Refused = OtherSoundFormat(header);
-  if (result.Refused != Refusal::None) {
+  result.Reason = OtherSoundFormat(header);
+  if (result.Reason != Refusal::None) {
     result.Format = InputFormat::Other;
     return result;
   }
   result.DataLength = fileSize;
+  return result;
+}
+
+}  // namespace
+
+Recognition RecognizeInput(std::span<const uint8_t> header, int64_t fileSize) {
+  Recognition result = RecognitionOf(header, fileSize);
+  result.Refused = result.Reason != Refusal::None;
   return result;
 }
 

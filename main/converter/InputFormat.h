@@ -43,7 +43,8 @@ enum class Refusal {
 // What the first bytes of a file say about it.
 struct Recognition {
   InputFormat Format = InputFormat::Raw;
-  Refusal Refused = Refusal::None;
+  bool Refused = false;              // the file is not converted
+  Refusal Reason = Refusal::None;    // why, when it is refused
   int64_t DataStart = 0;   // offset of the first sample byte
   // Sample bytes before the cap. For WAVE the header's signed 32-bit length
   // field, which may be negative or exceed the bytes present.

@@ -196,7 +196,8 @@ class RefusalFixTest : public ::testing::TestWithParam<FixCase> {};
 TEST_P(RefusalFixTest, ProposesPrepareIntoANewFile) {
   brasslark::Recognition flac;
   flac.Format = brasslark::InputFormat::Other;
-  flac.Refused = brasslark::Refusal::Flac;
+  flac.Refused = true;
+  flac.Reason = brasslark::Refusal::Flac;
   const std::string warning = brasslark::RefusalWarning(flac, GetParam().fileName);
   EXPECT_EQ(warning, std::string("Warning: ") + GetParam().fileName +
                          " is a FLAC file. Make an 8-bit unsigned mono WAVE of it first: " + GetParam().command);
