@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/PrepareCommand.h"
+#include "main/cli/PreviewCommand.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
@@ -104,6 +106,11 @@ const char* const Description =
 const char* const Footer =
     "INPUT is one file, or a pattern holding \"*\" or \"?\" (quote it so the shell\n"
     "leaves it alone). The --dest text is used as a prefix: end a folder with \"/\".\n"
+    "\n"
+    "Two more commands, each with its own --help:\n"
+    "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE to convert\n"
+    "  brasslark-cli preview IN.prg -o OUT.wav    hear what the Plus/4 will play\n"
+    "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
     "\n"
     "Exit status: 0 done (also when a file was too small or refused), 1 an error\n"
     "ended the command, 2 bad usage.\n"
@@ -286,6 +293,12 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (!arguments.empty() && arguments.front() == "prepare") {
+    return RunPrepareCli({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "preview") {
+    return RunPreviewCli({arguments.begin() + 1, arguments.end()}, out, err);
+  }
   CLI::App app("", "brasslark-cli");
   CliArguments parsed;
   parsed.IniPath = DefaultConversionsPath();
