@@ -18,6 +18,9 @@ namespace brasslark {
 
 namespace {
 
+// Decoded beyond the cut of --fit, for the resampler's filter.
+constexpr double FitMarginSeconds = 0.05;
+
 std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -71,7 +74,15 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
   const PlayerRate player = RateOf(options);
 
   const bool cut = options.StartSeconds > 0.0 || options.LengthSeconds >= 0.0;
-  DecodedAudio audio = DecodeAudioPart(options.InputPath, options.StartSeconds, options.LengthSeconds);
+  // With --fit only what the converter takes is decoded and resampled, and a
+  // little more, so the resampler's filter sees the sound beyond the cut.
+  const std::size_t cap = static_cast<std::size_t>(MaxDataLength);
+  double decodedSeconds = options.LengthSeconds;
+  if (options.Fit) {
+    const double fitSeconds = static_cast<double>(cap) / player.Rate + FitMarginSeconds;
+    decodedSeconds = decodedSeconds < 0.0 ? fitSeconds : std::min(decodedSeconds, fitSeconds);
+  }
+  DecodedAudio audio = DecodeAudioPart(options.InputPath, options.StartSeconds, decodedSeconds);
   sink.Log("Opened file " + options.InputPath);
   const double inputSeconds = static_cast<double>(audio.Frames) / audio.Rate;
   sink.Log("Audio: " + audio.FormatText + "; " + std::to_string(audio.Channels) +
@@ -97,9 +108,12 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
   std::vector<float> samples = Resample(audio.Mono, audio.Rate, player.Rate);
   audio.Mono = {};
 
-  const std::size_t cap = static_cast<std::size_t>(MaxDataLength);
-  if (samples.size() > cap) {
-    const double over = static_cast<double>(samples.size() - cap) / player.Rate;
+  // The samples the whole part would give, decoded in full or not.
+  double partSeconds = std::max(0.0, inputSeconds - options.StartSeconds);
+  if (options.LengthSeconds >= 0.0) partSeconds = std::min(partSeconds, options.LengthSeconds);
+  const auto wholeSamples = std::max(samples.size(), static_cast<std::size_t>(std::llround(partSeconds * player.Rate)));
+  if (wholeSamples > cap) {
+    const double over = static_cast<double>(wholeSamples - cap) / player.Rate;
     if (options.Fit) {
       samples.resize(cap);
       sink.Log("Cut " + Seconds(over) + " to fit the converter's limit of " + Count(cap) +

@@ -171,7 +171,11 @@ TEST(Prepare, NormalizesCutsAndFits) {
   ASSERT_EQ(cut.Code, 0) << cut.Err;
   EXPECT_NEAR(static_cast<double>(RecognizedFile(folder / "cut.wav").DataLength), 2 * 6928, 1.0);
 
+  // --fit decodes only what it keeps, and keeps the same sound.
+  ASSERT_EQ(RunCommand({"prepare", input, "--fit", "-o", folder / "plain-fit.wav"}).Code, 0);
   const CliRun whole = RunCommand({"prepare", input, "-o", folder / "whole.wav"});
+  EXPECT_EQ(ReadFileBytes(folder / "plain-fit.wav").substr(44, 121000),
+            ReadFileBytes(folder / "whole.wav").substr(44, 121000));
   EXPECT_NE(whole.Out.find("\nWarning: the converter keeps only the first 121,344 samples (17.52 "
                            "seconds); --fit cuts the other 2.48 seconds here.\n"),
             std::string::npos) << whole.Out;
