@@ -51,9 +51,13 @@ DecodedAudio Decode(const std::string& path, double startSeconds, double lengthS
 
   // A file of floating-point samples louder than full scale keeps its level
   // here; gain and the 8-bit conversion deal with it later.
-  const sf_count_t start = std::llround(std::max(0.0, startSeconds) * info.samplerate);
-  sf_count_t wanted = lengthSeconds < 0 ? info.frames
-                                         : std::llround(lengthSeconds * info.samplerate);
+  // Seconds become frames only within the file, so no length overflows.
+  const auto framesAt = [&](double seconds) {
+    return static_cast<sf_count_t>(
+        std::llround(std::clamp(seconds * info.samplerate, 0.0, static_cast<double>(info.frames))));
+  };
+  const sf_count_t start = framesAt(startSeconds);
+  sf_count_t wanted = lengthSeconds < 0 ? info.frames : framesAt(lengthSeconds);
   wanted = std::clamp<sf_count_t>(wanted, 0, std::max<sf_count_t>(0, info.frames - start));
   if (start > 0 && start < info.frames && sf_seek(file.get(), start, SEEK_SET) < 0) {
     throw AudioError("Cannot read " + path + ": " + sf_strerror(file.get()));

@@ -11,7 +11,8 @@ QuantizedSamples QuantizeToUnsigned8(std::span<const float> samples, Dither dith
   std::mt19937 generator(0x5EED);
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
   for (const float sample : samples) {
-    double step = 128.0 + 128.0 * static_cast<double>(sample);
+    // A float file may hold samples that are no number: they play as silence.
+    double step = std::isnan(sample) ? 128.0 : 128.0 + 128.0 * static_cast<double>(sample);
     if (dither == Dither::Tpdf) step += uniform(generator) - uniform(generator);
     const double rounded = std::nearbyint(step);
     if (rounded < 0.0 || rounded > 255.0) ++result.Clipped;

@@ -8,29 +8,29 @@
 
 namespace testsupport {
 
-bool WriteAudioFile(const std::string& path, const AudioFileSpec& spec, const SampleFunction& sample) {
+bool WriteAudioFile(const std::string& path, const RecordingShape& shape, const SampleFunction& sample) {
   SF_INFO info{};
-  info.samplerate = spec.Rate;
-  info.channels = spec.Channels;
-  info.format = spec.Format;
+  info.samplerate = shape.Rate;
+  info.channels = shape.Channels;
+  info.format = shape.Format;
   if (!sf_format_check(&info)) return false;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
     ADD_FAILURE() << "libsndfile cannot write " << path << ": " << sf_strerror(nullptr);
     return false;
   }
-  if (spec.ListChunk) {
+  if (shape.ListChunk) {
     sf_set_string(file, SF_STR_TITLE, "Generated tone");
     sf_set_string(file, SF_STR_SOFTWARE, "test");
   }
-  std::vector<double> frames(static_cast<std::size_t>(spec.Frames * spec.Channels));
-  for (int64_t frame = 0; frame < spec.Frames; ++frame) {
-    for (int channel = 0; channel < spec.Channels; ++channel) {
-      frames[static_cast<std::size_t>(frame * spec.Channels + channel)] = sample(frame, channel);
+  std::vector<double> frames(static_cast<std::size_t>(shape.Frames * shape.Channels));
+  for (int64_t frame = 0; frame < shape.Frames; ++frame) {
+    for (int channel = 0; channel < shape.Channels; ++channel) {
+      frames[static_cast<std::size_t>(frame * shape.Channels + channel)] = sample(frame, channel);
     }
   }
-  const sf_count_t written = sf_writef_double(file, frames.data(), spec.Frames);
-  EXPECT_EQ(written, spec.Frames) << sf_strerror(file);
+  const sf_count_t written = sf_writef_double(file, frames.data(), shape.Frames);
+  EXPECT_EQ(written, shape.Frames) << sf_strerror(file);
   EXPECT_EQ(sf_close(file), 0);
   return true;
 }

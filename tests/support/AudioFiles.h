@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-struct AudioFileSpec {
+struct RecordingShape {
   int Format = 0;        // SF_FORMAT_* container | encoding
   int Channels = 1;
   int Rate = 44100;
@@ -24,7 +24,7 @@ using SampleFunction = std::function<double(int64_t frame, int channel)>;
 
 // Writes the file; fails the running test when libsndfile refuses. Returns
 // false when this libsndfile cannot write the format at all.
-bool WriteAudioFile(const std::string& path, const AudioFileSpec& spec, const SampleFunction& sample);
+bool WriteAudioFile(const std::string& path, const RecordingShape& shape, const SampleFunction& sample);
 
 // A sine of the given frequency and peak on every channel.
 SampleFunction Sine(double frequency, double rate, double peak);

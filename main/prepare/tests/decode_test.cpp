@@ -13,7 +13,7 @@
 namespace brasslark {
 namespace {
 
-using testsupport::AudioFileSpec;
+using testsupport::RecordingShape;
 using testsupport::TempDir;
 
 // Each channel carries its own level on top of a common sine, so the mix-down
@@ -44,14 +44,14 @@ class DecodeVariants : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeVariants, DecodesToTheMixOfItsChannels) {
   const DecodeCase& variant = GetParam();
   TempDir folder;
-  AudioFileSpec spec;
-  spec.Format = variant.Format;
-  spec.Channels = variant.Channels;
-  spec.Rate = 22050;
-  spec.Frames = 2205;
-  spec.ListChunk = variant.ListChunk;
+  RecordingShape shape;
+  shape.Format = variant.Format;
+  shape.Channels = variant.Channels;
+  shape.Rate = 22050;
+  shape.Frames = 2205;
+  shape.ListChunk = variant.ListChunk;
   const std::string path = folder / "input";
-  if (!testsupport::WriteAudioFile(path, spec, ChannelSample)) {
+  if (!testsupport::WriteAudioFile(path, shape, ChannelSample)) {
     GTEST_SKIP() << "this libsndfile writes no " << variant.Name;
   }
 
@@ -60,7 +60,7 @@ TEST_P(DecodeVariants, DecodesToTheMixOfItsChannels) {
   EXPECT_EQ(audio.Channels, variant.Channels);
   ASSERT_EQ(audio.Mono.size(), 2205u);
   double worst = 0.0;
-  for (int64_t frame = 0; frame < spec.Frames; ++frame) {
+  for (int64_t frame = 0; frame < shape.Frames; ++frame) {
     worst = std::max(worst, std::fabs(audio.Mono[static_cast<std::size_t>(frame)] -
                                       ExpectedMono(frame, variant.Channels)));
   }
@@ -93,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeAudio, AListChunkStandsAheadOfTheData) {
   // What the converter refuses: the data chunk no longer at offset 36.
   TempDir folder;
-  AudioFileSpec spec;
-  spec.Format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  spec.ListChunk = true;
-  ASSERT_TRUE(testsupport::WriteAudioFile(folder / "list.wav", spec, ChannelSample));
+  RecordingShape shape;
+  shape.Format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  shape.ListChunk = true;
+  ASSERT_TRUE(testsupport::WriteAudioFile(folder / "list.wav", shape, ChannelSample));
   const std::string bytes = testsupport::ReadFileBytes(folder / "list.wav");
   EXPECT_NE(bytes.find("LIST"), std::string::npos);
   EXPECT_LT(bytes.find("LIST"), bytes.find("data"));
@@ -104,11 +104,11 @@ TEST(DecodeAudio, AListChunkStandsAheadOfTheData) {
 
 TEST(DecodeAudio, ReadsOnlyThePartAskedFor) {
   TempDir folder;
-  AudioFileSpec spec;
-  spec.Format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  spec.Rate = 1000;
-  spec.Frames = 3000;
-  ASSERT_TRUE(testsupport::WriteAudioFile(folder / "ramp.wav", spec,
+  RecordingShape shape;
+  shape.Format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  shape.Rate = 1000;
+  shape.Frames = 3000;
+  ASSERT_TRUE(testsupport::WriteAudioFile(folder / "ramp.wav", shape,
                                           [](int64_t frame, int) { return frame / 4000.0; }));
   const DecodedAudio part = DecodeAudioPart(folder / "ramp.wav", 1.0, 0.5);
   ASSERT_EQ(part.Mono.size(), 500u);

@@ -18,7 +18,7 @@
 namespace brasslark {
 namespace {
 
-using testsupport::AudioFileSpec;
+using testsupport::RecordingShape;
 using testsupport::PathExists;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -42,12 +42,12 @@ CliRun RunCommand(const std::vector<std::string>& arguments) {
 // A 16-bit stereo recording at 44.1 kHz: a 440 Hz sine at half scale.
 std::string StereoRecording(const TempDir& folder, double seconds = 1.0,
                             const std::string& name = "stereo.wav") {
-  AudioFileSpec spec;
-  spec.Format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  spec.Channels = 2;
-  spec.Frames = static_cast<int64_t>(44100 * seconds);
+  RecordingShape shape;
+  shape.Format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  shape.Channels = 2;
+  shape.Frames = static_cast<int64_t>(44100 * seconds);
   const std::string path = folder / name;
-  EXPECT_TRUE(testsupport::WriteAudioFile(path, spec, testsupport::Sine(440, 44100, 0.5)));
+  EXPECT_TRUE(testsupport::WriteAudioFile(path, shape, testsupport::Sine(440, 44100, 0.5)));
   return path;
 }
 
@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PreparedRate,
 
 TEST(Prepare, WritesTheCanonicalHeaderAndDitheredBytes) {
   TempDir folder;
-  AudioFileSpec spec;
-  spec.Format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  spec.Rate = RateForSpeed(0x80);
-  spec.Frames = 1001;
+  RecordingShape shape;
+  shape.Format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  shape.Rate = RateForSpeed(0x80);
+  shape.Frames = 1001;
   // A constant quarter scale: 128 + 32 = 160 without dither, and on average
   // with it.
-  ASSERT_TRUE(testsupport::WriteAudioFile(folder / "level.wav", spec, [](int64_t, int) { return 0.25; }));
+  ASSERT_TRUE(testsupport::WriteAudioFile(folder / "level.wav", shape, [](int64_t, int) { return 0.25; }));
 
   ASSERT_EQ(RunCommand({"prepare", folder / "level.wav", "--dither", "none", "-o", folder / "plain.wav"}).Code, 0);
   const std::string plain = ReadFileBytes(folder / "plain.wav");

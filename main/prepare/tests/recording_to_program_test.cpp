@@ -15,7 +15,7 @@
 namespace brasslark {
 namespace {
 
-using testsupport::AudioFileSpec;
+using testsupport::RecordingShape;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 
@@ -42,14 +42,14 @@ class RecordingToProgram : public ::testing::TestWithParam<RecordingCase> {};
 TEST_P(RecordingToProgram, InTwoCommands) {
   const RecordingCase& recording = GetParam();
   TempDir folder;
-  AudioFileSpec spec;
-  spec.Format = recording.Format;
-  spec.Channels = recording.Channels;
-  spec.Rate = recording.Rate;
-  spec.Frames = recording.Rate / 2;
-  spec.ListChunk = recording.ListChunk;
+  RecordingShape shape;
+  shape.Format = recording.Format;
+  shape.Channels = recording.Channels;
+  shape.Rate = recording.Rate;
+  shape.Frames = recording.Rate / 2;
+  shape.ListChunk = recording.ListChunk;
   const std::string input = folder / (std::string(recording.Name) + ".in");
-  ASSERT_TRUE(testsupport::WriteAudioFile(input, spec, testsupport::Sine(523.25, recording.Rate, 0.7)));
+  ASSERT_TRUE(testsupport::WriteAudioFile(input, shape, testsupport::Sine(523.25, recording.Rate, 0.7)));
 
   std::string err;
   ASSERT_EQ(RunQuietly({"prepare", input, "-o", folder / "tune.wav"}, err), 0) << err;
