@@ -84,7 +84,8 @@ DataFileSettings DataSettings(const PreviewArguments& arguments, ConversionState
   const WidthButtons buttons = state.SelectConversion(arguments.Conversion, loading);
   DataFileSettings data;
   data.Conversion = &state.Conversions[static_cast<std::size_t>(arguments.Conversion - 1)];
-  data.BitsPerSample = arguments.Bits != 0 ? arguments.Bits : buttons.CheckedBits;
+  // The parser has already refused any width but 1, 2, 4 and 8.
+  data.BitsPerSample = arguments.Bits != 0 ? static_cast<StorageWidth>(arguments.Bits) : buttons.CheckedBits;
   data.SpeedText = arguments.SpeedText;
   return data;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/AudioDecoder.h"
 #include "stringz/Stringz.h"
@@ -11,7 +12,8 @@ namespace brasslark {
 namespace {
 
 constexpr int32_t SlowestSpeed = 0xFF;
-constexpr int Widths[] = {8, 4, 2, 1};
+constexpr StorageWidth Widths[] = {StorageWidth::Bits8, StorageWidth::Bits4, StorageWidth::Bits2,
+                                   StorageWidth::Bits1};
 
 std::string PlayableRange() {
   const int32_t fastest = FastestPlayableSpeed();
@@ -27,7 +29,7 @@ bool Playable(int32_t speed) { return speed >= FastestPlayableSpeed() && speed <
 
 int32_t FastestPlayableSpeed() {
   int32_t fastest = SlowestSpeed;
-  for (const int width : Widths) fastest = std::min<int32_t>(fastest, MinimumSpeed(width));
+  for (const StorageWidth width : Widths) fastest = std::min<int32_t>(fastest, MinimumSpeed(width));
   return fastest;
 }
 
@@ -48,9 +50,9 @@ PlayerRate PlayerRateForRate(int32_t rate) {
   return {speed, RateForSpeed(speed)};
 }
 
-std::vector<int> WidthsTooSlowFor(int32_t speed) {
-  std::vector<int> widths;
-  for (const int width : Widths) {
+std::vector<StorageWidth> WidthsTooSlowFor(int32_t speed) {
+  std::vector<StorageWidth> widths;
+  for (const StorageWidth width : Widths) {
     if (speed < MinimumSpeed(width)) widths.push_back(width);
   }
   return widths;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "main/core/StorageWidth.h"
+
 namespace brasslark {
 
 // A replay speed byte and the rate in Hz the player really plays it at.
@@ -26,7 +28,7 @@ PlayerRate PlayerRateForSpeedText(const std::string& speedText);
 // sample's speed. Throws AudioError when no player reaches the rate.
 PlayerRate PlayerRateForRate(int32_t rate);
 
-// The widths (8, 4, 2, 1) whose player's loop cannot keep up with the speed.
-std::vector<int> WidthsTooSlowFor(int32_t speed);
+// The widths (widest first) whose player's loop cannot keep up with the speed.
+std::vector<StorageWidth> WidthsTooSlowFor(int32_t speed);
 
 }  // namespace brasslark

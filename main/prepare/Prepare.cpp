@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/converter/InputFormat.h"
+#include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/AudioDecoder.h"
 #include "main/prepare/PlayerRate.h"
@@ -31,11 +32,11 @@ std::string Seconds(double seconds) { return Fixed(seconds, 2) + " seconds"; }
 
 std::string Count(std::size_t count) { return stringz::ThousandsStr(static_cast<int32_t>(count)); }
 
-std::string WidthList(const std::vector<int>& widths) {
+std::string WidthList(const std::vector<StorageWidth>& widths) {
   std::string text;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     if (i > 0) text += i + 1 == widths.size() ? " and " : ", ";
-    text += std::to_string(widths[i]);
+    text += std::to_string(BitsOf(widths[i]));
   }
   return text;
 }
@@ -98,7 +99,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
 
   sink.Log("Replay speed " + SpeedHexText(player.Speed) + ": " +
            stringz::ThousandsStr(player.Rate) + " Hz");
-  const std::vector<int> tooSlow = WidthsTooSlowFor(player.Speed);
+  const std::vector<StorageWidth> tooSlow = WidthsTooSlowFor(player.Speed);
   if (!tooSlow.empty()) {
     sink.Log("Warning: speed " + SpeedHexText(player.Speed) + " is faster than the " +
              WidthList(tooSlow) + "-bit player" + (tooSlow.size() == 1 ? "'s loop" : "s' loops") +

@@ -26,7 +26,7 @@ uint8_t ByteAt(std::span<const uint8_t> file, int64_t address) {
 
 // The program as this tool writes it for the width, with the variable bytes
 // taken from file.
-bool MatchesWidth(std::span<const uint8_t> file, int width, RecognizedProgram& program) {
+bool MatchesWidth(std::span<const uint8_t> file, StorageWidth width, RecognizedProgram& program) {
   const PlayerLayout empty = PlayerLayoutFor(width, 0);
   const std::size_t codeLength = empty.VolumeTable - FileOffsetBase;
   if (file.size() < codeLength) return false;
@@ -55,12 +55,12 @@ bool MatchesWidth(std::span<const uint8_t> file, int width, RecognizedProgram& p
   return true;
 }
 
-void AppendValues(std::vector<PlayedValue>& values, uint8_t dataByte, int width,
+void AppendValues(std::vector<PlayedValue>& values, uint8_t dataByte, StorageWidth width,
                   const auto& soundControlOf) {
-  const int slots = 8 / width;
-  const int mask = (1 << width) - 1;
-  for (int slot = 0; slot < slots; ++slot) {
-    const int value = (dataByte >> (slot * width)) & mask;
+  const int bits = BitsOf(width);
+  const int mask = (1 << bits) - 1;
+  for (int slot = 0; slot < SamplesPerByte(width); ++slot) {
+    const int value = (dataByte >> (slot * bits)) & mask;
     values.push_back({soundControlOf(value), false, slot});
   }
 }
@@ -68,7 +68,8 @@ void AppendValues(std::vector<PlayedValue>& values, uint8_t dataByte, int width,
 }  // namespace
 
 bool RecognizeProgram(std::span<const uint8_t> file, RecognizedProgram& program) {
-  for (const int width : {8, 4, 2, 1}) {
+  for (const StorageWidth width : {StorageWidth::Bits8, StorageWidth::Bits4, StorageWidth::Bits2,
+                                    StorageWidth::Bits1}) {
     if (MatchesWidth(file, width, program)) return true;
   }
   return false;
@@ -99,7 +100,7 @@ PlayerRun ProgramRun(std::span<const uint8_t> file, const RecognizedProgram& pro
   }
 }
 
-PlayerRun DataRun(std::span<const uint8_t> data, int width, uint8_t speedByte,
+PlayerRun DataRun(std::span<const uint8_t> data, StorageWidth width, uint8_t speedByte,
                   std::span<const uint8_t> volumeTable) {
   PlayerRun run;
   run.Width = width;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "main/core/StorageWidth.h"
 #include "main/player/PlayerImage.h"
 
 namespace brasslark {
@@ -19,14 +20,14 @@ struct PlayedValue {
 
 // What one pass of the player through its data plays, and at what pace.
 struct PlayerRun {
-  int Width = 8;           // 1, 2, 4 or 8 bits per value
+  StorageWidth Width = StorageWidth::Bits8;
   uint8_t SpeedByte = 0x80;
   std::vector<PlayedValue> Values;
 };
 
 // A program this tool wrote, as the machine sees it once loaded.
 struct RecognizedProgram {
-  int Width = 8;
+  StorageWidth Width = StorageWidth::Bits8;
   uint8_t SpeedByte = 0;
   uint8_t EofByte = 0;
   int32_t ValueCount = 0;
@@ -48,7 +49,7 @@ PlayerRun ProgramRun(std::span<const uint8_t> file, const RecognizedProgram& pro
 
 // The values a data file plays with a player for width, speed and volume
 // table: every value of every byte, lowest bits first; no end marker.
-PlayerRun DataRun(std::span<const uint8_t> data, int width, uint8_t speedByte,
+PlayerRun DataRun(std::span<const uint8_t> data, StorageWidth width, uint8_t speedByte,
                   std::span<const uint8_t> volumeTable);
 
 }  // namespace brasslark

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "main/core/FileError.h"
+#include "main/core/Files.h"
+#include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/AudioDecoder.h"
 #include "main/prepare/SameFile.h"
@@ -24,7 +25,7 @@ std::string Seconds(double seconds) {
 
 std::string Count(std::size_t count) { return stringz::ThousandsStr(static_cast<int32_t>(count)); }
 
-std::string SpeedText(uint8_t speedByte, int width) {
+std::string SpeedText(uint8_t speedByte, StorageWidth width) {
   return "speed " + SpeedHexText(speedByte) + " (" + stringz::ThousandsStr(PlayedRate(speedByte, width)) +
          " Hz)";
 }
@@ -36,7 +37,7 @@ PlayerRun ProgramFileRun(const std::vector<uint8_t>& file, const std::string& pa
                             "a packed data file previews with -c N.");
   }
   PlayerRun run = ProgramRun(file, program, path);
-  sink.Log("Program: " + std::to_string(program.Width) + "-bit player, " +
+  sink.Log("Program: " + std::to_string(BitsOf(program.Width)) + "-bit player, " +
            std::to_string(program.ValueCount) + " values, " +
            SpeedText(program.SpeedByte, program.Width) + ", end marker " +
            SpeedHexText(program.EofByte) + ", " + Count(run.Values.size() - 1) + " values to play");
@@ -47,10 +48,10 @@ PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& 
   PlayerEmitter table;
   if (data.Conversion) table.EmitList(data.Conversion->PlayerTable);
   const auto speedByte = static_cast<uint8_t>(stringz::NumberOf(data.SpeedText) & 0xFF);
-  const int width = PlayerWidth(data.BitsPerSample);
+  const StorageWidth width = data.BitsPerSample;
   PlayerRun run = DataRun(file, width, speedByte, table.Bytes());
   sink.Log("Data: \"" + (data.Conversion ? data.Conversion->Name : std::string()) + "\", " +
-           std::to_string(width) + " bits per value, " + SpeedText(speedByte, width) + ", " +
+           std::to_string(BitsOf(width)) + " bits per value, " + SpeedText(speedByte, width) + ", " +
            Count(run.Values.size()) + " values to play");
   return run;
 }
@@ -72,7 +73,7 @@ void RunPreview(const PreviewOptions& options, LogSink& sink) {
 
   const RenderedPreview preview = RenderPreview(run, options.Loops);
   for (const uint8_t undefined : preview.UndefinedBytes) {
-    sink.Log("Warning: the " + std::to_string(run.Width) + "-bit player sets no voice frequencies, "
+    sink.Log("Warning: the " + std::to_string(BitsOf(run.Width)) + "-bit player sets no voice frequencies, "
              "so sound control byte " + SpeedHexText(undefined) +
              " (no D/A byte) has no defined level; previewed as silence.");
   }

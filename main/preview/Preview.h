@@ -4,6 +4,7 @@
 
 #include "main/conversions/Conversion.h"
 #include "main/core/LogSink.h"
+#include "main/core/StorageWidth.h"
 
 namespace brasslark {
 
@@ -11,7 +12,7 @@ namespace brasslark {
 // speed it was made for stand in.
 struct DataFileSettings {
   const TConversion* Conversion = nullptr;
-  int BitsPerSample = 8;
+  StorageWidth BitsPerSample = StorageWidth::Bits8;
   std::string SpeedText = "$80";
 };
 

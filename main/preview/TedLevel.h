@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "main/core/StorageWidth.h"
+
 namespace brasslark {
 
 // The TED's sound output for a byte written to its sound control register
@@ -20,7 +22,7 @@ namespace brasslark {
 //   no frequencies, and there such a byte has no defined level: nullopt.
 // - Bit 6 (voice 2 noise) is taken as adding nothing: its output is not
 //   steady in either mode.
-std::optional<double> TedOutputLevel(uint8_t soundControl, int playerWidth);
+std::optional<double> TedOutputLevel(uint8_t soundControl, StorageWidth playerWidth);
 
 // The highest level TedOutputLevel gives.
 inline constexpr double MaxTedLevel = 16.0;

@@ -56,7 +56,7 @@ TEST_P(RecordingToProgram, InTwoCommands) {
   ASSERT_EQ(RunQuietly({"--keep-rate", "-q", "-c", "1", "-d", folder / "", folder / "tune.wav"}, err), 0) << err;
 
   const std::string program = ReadFileBytes(folder / "tune.prg");
-  const uint16_t data = PlayerLayoutFor(4, 13).Data;
+  const uint16_t data = PlayerLayoutFor(StorageWidth::Bits4, 13).Data;
   const std::size_t dataOffset = data - (LoadAddress - 2);
   // Half a second at 6,928 Hz: 3,464 values, two to a byte, then the end marker.
   ASSERT_EQ(program.size(), dataOffset + 3464 / 2 + 1);

@@ -24,14 +24,14 @@ using testsupport::TempDir;
 
 struct LevelCase {
   uint8_t SoundControl;
-  int Width;
+  int Bits;
   std::optional<double> Level;
 };
 
 class TedLevels : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(TedLevels, FollowTheOutputModel) {
-  EXPECT_EQ(TedOutputLevel(GetParam().SoundControl, GetParam().Width), GetParam().Level)
+  EXPECT_EQ(TedOutputLevel(GetParam().SoundControl, static_cast<StorageWidth>(GetParam().Bits)), GetParam().Level)
       << std::hex << int{GetParam().SoundControl};
 }
 
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{0x05, 2, 0.0}));
 
 // A program as the converter writes it: image, data, end marker.
-std::string ProgramFile(int width, const TConversion& conversion, uint8_t speed,
+std::string ProgramFile(StorageWidth width, const TConversion& conversion, uint8_t speed,
                         const std::vector<uint8_t>& data, uint8_t eofByte) {
   PlayerSettings settings;
   settings.BitsPerSample = width;
@@ -77,7 +77,7 @@ TConversion Conversion(int valueCount, const std::string& table) {
 std::vector<uint8_t> FileData(const std::string& file) { return {file.begin(), file.end()}; }
 
 struct RecognitionCase {
-  int Width;
+  StorageWidth Width;
   int ValueCount;
   uint8_t Speed;
 };
@@ -101,20 +101,23 @@ TEST_P(ProgramRecognition, ReadsWidthSpeedMarkerAndTables) {
   EXPECT_EQ(program.Layout.Data, PlayerLayoutFor(shape.Width, shape.ValueCount).Data);
 
   const PlayerRun run = ProgramRun(file, program, "test.prg");
-  ASSERT_EQ(run.Values.size(), static_cast<std::size_t>(3 * 8 / shape.Width + 1));
+  ASSERT_EQ(run.Values.size(), static_cast<std::size_t>(3 * SamplesPerByte(shape.Width) + 1));
   EXPECT_TRUE(run.Values.back().Restart);
   // The second data byte's first value is 1 at every width: its table byte.
-  EXPECT_EQ(run.Values[static_cast<std::size_t>(8 / shape.Width)].SoundControl, 0x91);
+  EXPECT_EQ(run.Values[static_cast<std::size_t>(SamplesPerByte(shape.Width))].SoundControl, 0x91);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ProgramRecognition,
-                         ::testing::Values(RecognitionCase{1, 2, 0x80}, RecognitionCase{2, 4, 0x40},
-                                           RecognitionCase{4, 13, 0x50}, RecognitionCase{4, 9, 0xFF},
-                                           RecognitionCase{8, 21, 0x80}, RecognitionCase{8, 256, 0x2B}));
+                         ::testing::Values(RecognitionCase{StorageWidth::Bits1, 2, 0x80},
+                                           RecognitionCase{StorageWidth::Bits2, 4, 0x40},
+                                           RecognitionCase{StorageWidth::Bits4, 13, 0x50},
+                                           RecognitionCase{StorageWidth::Bits4, 9, 0xFF},
+                                           RecognitionCase{StorageWidth::Bits8, 21, 0x80},
+                                           RecognitionCase{StorageWidth::Bits8, 256, 0x2B}));
 
 TEST(ProgramRecognition, RefusesAnyOtherProgram) {
   const TConversion conversion = Conversion(9, "$B0,$B1,$B2,$B3,$B4,$B5,$B6,$B7,$B8");
-  const std::string good = ProgramFile(4, conversion, 0x80, {0x10, 0x32}, 0xFF);
+  const std::string good = ProgramFile(StorageWidth::Bits4, conversion, 0x80, {0x10, 0x32}, 0xFF);
   RecognizedProgram program;
   ASSERT_TRUE(RecognizeProgram(FileData(good), program));
 
@@ -132,7 +135,7 @@ TEST(ProgramRecognition, RefusesAnyOtherProgram) {
 }
 
 struct TimingCase {
-  int Width;
+  StorageWidth Width;
   uint8_t Speed;
 };
 
@@ -143,7 +146,7 @@ TEST_P(ValueTiming, EachValueLastsATimerPeriodOrItsSlotsPath) {
   PlayerRun run;
   run.Width = timing.Width;
   run.SpeedByte = timing.Speed;
-  const int slots = 8 / timing.Width;
+  const int slots = SamplesPerByte(timing.Width);
   for (int n = 0; n < 64 * slots; ++n) run.Values.push_back({0x90, false, n % slots});
   const std::vector<int64_t> starts = ValueStartCycles(run, 2);
   ASSERT_EQ(starts.size(), run.Values.size() * 2 + 1);
@@ -164,8 +167,9 @@ TEST_P(ValueTiming, EachValueLastsATimerPeriodOrItsSlotsPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, ValueTiming,
-                         ::testing::Values(TimingCase{4, 0x80}, TimingCase{1, 0x21}, TimingCase{8, 0x40},
-                                           TimingCase{8, 0x14}, TimingCase{4, 0x10}, TimingCase{2, 0x00}));
+                         ::testing::Values(TimingCase{StorageWidth::Bits4, 0x80}, TimingCase{StorageWidth::Bits1, 0x21},
+                                           TimingCase{StorageWidth::Bits8, 0x40}, TimingCase{StorageWidth::Bits8, 0x14},
+                                           TimingCase{StorageWidth::Bits4, 0x10}, TimingCase{StorageWidth::Bits2, 0x00}));
 
 struct CliRun {
   int Code = -1;
@@ -210,7 +214,7 @@ double ExpectedSample(int value) { return ((2.0 * value) / 16.0 * 2.0 - 1.0) * 0
 TEST(Preview, PlaysTheVolumeTableLevelsForTheirTime) {
   TempDir folder;
   const TConversion evenLevels = Conversion(9, "$B0,$B1,$B2,$B3,$B4,$B5,$B6,$B7,$B8");
-  testsupport::WriteFileBytes(folder / "levels.prg", ProgramFile(4, evenLevels, 0x80, LevelRuns(), 0xFF));
+  testsupport::WriteFileBytes(folder / "levels.prg", ProgramFile(StorageWidth::Bits4, evenLevels, 0x80, LevelRuns(), 0xFF));
 
   const CliRun run = RunCommand({"preview", folder / "levels.prg", "--loops", "2", "-o", folder / "levels.wav"});
   ASSERT_EQ(run.Code, 0) << run.Err;
@@ -267,7 +271,7 @@ TEST(Preview, ADataFilePlaysWithTheNamedConversion) {
 TEST(Preview, RefusesWhatItCannotPlay) {
   TempDir folder;
   const TConversion evenLevels = Conversion(9, "$B0,$B1,$B2,$B3,$B4,$B5,$B6,$B7,$B8");
-  std::string program = ProgramFile(4, evenLevels, 0x80, {0x10, 0x32}, 0xFF);
+  std::string program = ProgramFile(StorageWidth::Bits4, evenLevels, 0x80, {0x10, 0x32}, 0xFF);
   std::string foreign = program;
   foreign[21] = 0x00;  // LDY #$00 at $1014 becomes BRK
   std::string endless = program.substr(0, program.size() - 1);
