@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/PrepareCommand.h"
+#include "main/cli/PreviewCommand.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
@@ -100,6 +102,11 @@ const char* const Footer =
     "matched in name order; unquoted, the shell expands it); each is converted as\n"
     "one Convert press of the window, in the order given. The --dest text is used\n"
     "as a prefix; an existing folder named without the final \"/\" is that folder.\n"
+    "\n"
+    "Two more commands, each with its own --help:\n"
+    "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE to convert\n"
+    "  brasslark-cli preview IN.prg -o OUT.wav    hear what the Plus/4 will play\n"
+    "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
     "\n"
     "Exit status: 0 every input converted; 3 finished, but some input was not\n"
     "(missing, a folder, too small, refused, its own output, or a pattern that\n"
@@ -306,6 +313,12 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (!arguments.empty() && arguments.front() == "prepare") {
+    return RunPrepareCli({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "preview") {
+    return RunPreviewCli({arguments.begin() + 1, arguments.end()}, out, err);
+  }
   CLI::App app("", "brasslark-cli");
   CliArguments parsed;
   parsed.IniPath = DefaultConversionsPath();
