@@ -21,6 +21,13 @@ namespace brasslark {
 // are followed.
 bool FileExists(const std::string& path);
 
+// True when path names an existing folder. Symbolic links are followed.
+bool FolderExists(const std::string& path);
+
+// True when both paths name one and the same existing file (the same device
+// and inode), whatever the texts: links and other spellings included.
+bool IsSameFile(const std::string& path, const std::string& otherPath);
+
 // True for a name (without its folder) of the form the temporary files
 // beside a replaced output have: ".NAME.PID-N.tmp". Such a file is only ever
 // left by a run that was killed outright, and is never an input.
