@@ -29,8 +29,8 @@ FileConversion::FileConversion(ConvertRun& run, std::string fileName)
     : run_(run), fileName_(std::move(fileName)) {}
 
 void FileConversion::ConvertFile() {
-  if (!FileExists(fileName_)) return;
-  input_.emplace(fileName_);
+  input_ = InputFile::OpenIfExists(fileName_);
+  if (!input_) return;
   Log("Opened file " + fileName_);
   const int64_t size = input_->Size();
   Log("File size  : " + stringz::GroupDigits(std::to_string(size)));

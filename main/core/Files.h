@@ -8,6 +8,7 @@
 // - an appended file is cut back to its old length when writing fails.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/types.h>
@@ -22,7 +23,12 @@ bool FileExists(const std::string& path);
 class InputFile {
  public:
   explicit InputFile(std::string path);
+  // The file at path, open, when FileExists(path) holds; nothing otherwise.
+  // A file that exists but cannot be opened throws FileError.
+  static std::optional<InputFile> OpenIfExists(std::string path);
   ~InputFile();
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -33,6 +39,8 @@ class InputFile {
   void Close();
 
  private:
+  InputFile(std::string path, int fd);
+
   std::string path_;
   int fd_ = -1;
 };
@@ -77,6 +85,9 @@ class OutputFile {
   mode_t oldMode_ = 0;
   uid_t oldOwner_ = 0;
   gid_t oldGroup_ = 0;
+  mode_t newMode_ = 0;      // Rename: what the temporary file was created with
+  uid_t newOwner_ = 0;
+  gid_t newGroup_ = 0;
   int64_t oldLength_ = 0;   // Append: the length to return to on failure
   bool createdNew_ = false;
   bool regularFile_ = false;
