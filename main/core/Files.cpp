@@ -107,23 +107,25 @@ std::optional<InputFile> InputFile::OpenIfExists(std::string path) {
     if (!FileExists(path)) return std::nullopt;
     throw FileErrorFor(openError, path);
   }
-  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), fd));
+  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), fd, -1));
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw FileErrorFor(errno, file->path_);
   if (S_ISDIR(info.st_mode)) return std::nullopt;
+  file->size_ = info.st_size;
   return file;
 }
 
-InputFile::InputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+InputFile::InputFile(std::string path, int fd, int64_t size) : path_(std::move(path)), fd_(fd), size_(size) {}
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
   }
   return *this;
 }
@@ -133,6 +135,7 @@ InputFile::~InputFile() {
 }
 
 int64_t InputFile::Size() const {
+  if (size_ >= 0) return size_;
   struct stat info {};
   if (::fstat(fd_, &info) != 0) throw FileErrorFor(errno, path_);
   return info.st_size;

@@ -32,6 +32,7 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // The size when the file was opened by OpenIfExists, else as it is now.
   int64_t Size() const;
   // Reads exactly buffer.size() bytes starting at offset; a file that ends
   // first gives "Read beyond end of file".
@@ -39,10 +40,11 @@ class InputFile {
   void Close();
 
  private:
-  InputFile(std::string path, int fd);
+  InputFile(std::string path, int fd, int64_t size);
 
   std::string path_;
   int fd_ = -1;
+  int64_t size_ = -1;  // as found when opened; -1 until then
 };
 
 // One output file, open for writing from construction to Commit(). Destroying
