@@ -31,12 +31,12 @@ brasslark::ValueMapTable OneBitMap() {
 }
 
 void BM_PackSamples(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
+  const auto width = static_cast<brasslark::StorageWidth>(state.range(0));
   const std::vector<uint8_t> samples = Noise(brasslark::MaxDataLength);
   const brasslark::SampleValueTable table = brasslark::MakeSampleValueTable(OneBitMap(), 128);
-  std::vector<uint8_t> packed(brasslark::PackedLength(samples.size(), bits));
+  std::vector<uint8_t> packed(brasslark::PackedLength(samples.size(), width));
   for (auto _ : state) {
-    brasslark::PackSamples(samples, table, bits, packed);
+    brasslark::PackSamples(samples, table, width, packed);
     benchmark::DoNotOptimize(packed.data());
     benchmark::ClobberMemory();
   }

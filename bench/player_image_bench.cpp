@@ -26,7 +26,7 @@ void BM_BuildPlayerImage(benchmark::State& state) {
       .PlayerTable = "$90,$91,$92,$93,$94,$95,$96,$97,$98,$B5,$B6,$B7,$B8",
   };
   const brasslark::PlayerSettings settings{
-      .BitsPerSample = static_cast<int>(state.range(0)),
+      .BitsPerSample = static_cast<brasslark::StorageWidth>(state.range(0)),
       .Conversion = &conversion,
       .EofByte = 0xFE,
       .SpeedByte = 0x80,

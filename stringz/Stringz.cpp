@@ -89,11 +89,10 @@ std::string Trim(std::string_view s) {
 }
 
 int32_t LastPos(std::string_view sub, std::string_view s) {
-  if (s.empty() || sub.size() > s.size()) return 0;
-  for (size_t start = s.size() - sub.size() + 1; start >= 1; --start) {
-    if (s.substr(start - 1, sub.size()) == sub) return static_cast<int32_t>(start);
-  }
-  return 0;
+  // An empty sub is found behind the last byte, except in an empty text.
+  if (s.empty()) return 0;
+  const size_t at = s.rfind(sub);
+  return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
 }
 
 std::string DropLeft(std::string_view s, int32_t n) {

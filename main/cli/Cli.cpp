@@ -10,6 +10,9 @@
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
+#include "main/core/StorageWidth.h"
+#include "main/player/DisplayTexts.h"
+#include "main/player/PlayerOptions.h"
 
 namespace brasslark {
 namespace {
@@ -45,54 +48,22 @@ class StreamLogSink : public LogSink {
   bool quiet_;
 };
 
-// Keeps log lines and messages in the order they came, to be passed on only
-// once the command line has been found usable.
-class RecordingLogSink : public LogSink {
- public:
-  void Log(const std::string& line) override { entries_.push_back({false, line}); }
-  void ShowMessage(const std::string& text) override { entries_.push_back({true, text}); }
-
-  void ReplayTo(LogSink& sink) const {
-    for (const auto& [isMessage, text] : entries_) {
-      if (isMessage) {
-        sink.ShowMessage(text);
-      } else {
-        sink.Log(text);
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<bool, std::string>> entries_;
-};
-
-// For --list the listing owns stdout; what the loader reports about the file
-// goes to stderr.
-class ErrorStreamLogSink : public LogSink {
- public:
-  explicit ErrorStreamLogSink(std::ostream& err) : err_(err) {}
-  void Log(const std::string& line) override { err_ << line << '\n'; }
-  void ShowMessage(const std::string& text) override { err_ << text << '\n'; }
-
- private:
-  std::ostream& err_;
-};
-
 struct CliArguments {
   std::string IniPath;
   bool List = false;
   int Conversion = 1;
-  int Bits = 0;  // 0: the narrowest width the conversion allows
+  StorageWidth Bits = StorageWidth::Bits8;  // with HasBits; else the narrowest width the conversion allows
   std::string Kind = "prg";
   std::string Dest;
   bool OneFile = false;
-  std::string SpeedText = "$80";
+  std::string SpeedText = SpeedHexText(DefaultSpeed);
   bool KeepRate = false;
-  int Color = 5;
+  int Color = DefaultFlashColor;
   bool Quiet = false;
   std::string Input;
   bool HasInput = false;
   bool HasDest = false;
+  bool HasBits = false;
 };
 
 const char* const Description =
@@ -119,7 +90,8 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.set_help_flag("-h,--help", "Print this help and exit");
 
   // The allowed values are named in each option's own words, so the
-  // validators stay silent in the help.
+  // validators stay silent in the help. The width is checked as a number
+  // before it becomes a StorageWidth, whose values are its bit counts.
   CLI::Validator widths = CLI::IsMember({1, 2, 4, 8});
   widths.description("");
   CLI::Validator kinds = CLI::IsMember({"prg", "data", "asm"});
@@ -150,11 +122,13 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.add_flag("-1,--one-file", arguments.OneFile,
                "Append every input's complete output to the\none file named by --dest");
   app.add_option("-s,--speed", arguments.SpeedText,
-                 "Replay speed as number text, such as 128 or\n$80 (default \"$80\")")
+                 "Replay speed as number text, such as " + std::to_string(DefaultSpeed) + " or\n" +
+                     SpeedHexText(DefaultSpeed) + " (default \"" + SpeedHexText(DefaultSpeed) + "\")")
       ->type_name("TEXT");
   app.add_flag("-r,--keep-rate", arguments.KeepRate,
                "Replay speed from the WAVE file's rate\ninstead of --speed");
-  app.add_option("--color", arguments.Color, "Border flash colour 0..15 (default 5)")
+  app.add_option("--color", arguments.Color,
+                 "Border flash colour 0..15 (default " + std::to_string(DefaultFlashColor) + ")")
       ->type_name("N")
       ->check(colours);
   app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
@@ -197,7 +171,9 @@ int UsageError(const CLI::App& app, const CLI::Error& error, std::ostream& out,
 }
 
 int ListConversions(const std::string& iniPath, std::ostream& out, std::ostream& err) {
-  ErrorStreamLogSink fileReport(err);
+  // The listing owns stdout; what the loader reports about the file goes to
+  // stderr, lines and messages alike.
+  StreamLogSink fileReport(err, err, false);
   const std::vector<TConversion> conversions = LoadConversions(iniPath, fileReport);
   for (std::size_t i = 0; i < conversions.size(); ++i) {
     out << (i + 1) << '\t' << conversions[i].Name << '\n';
@@ -205,17 +181,18 @@ int ListConversions(const std::string& iniPath, std::ostream& out, std::ostream&
   return ExitDone;
 }
 
-bool WidthAllowed(const WidthButtons& buttons, int bits) {
-  switch (bits) {
-    case 1:
+bool WidthAllowed(const WidthButtons& buttons, StorageWidth width) {
+  switch (width) {
+    case StorageWidth::Bits1:
       return buttons.Bits1Enabled;
-    case 2:
+    case StorageWidth::Bits2:
       return buttons.Bits2Enabled;
-    case 4:
+    case StorageWidth::Bits4:
       return buttons.Bits4Enabled;
-    default:
+    case StorageWidth::Bits8:
       return true;
   }
+  return true;  // not reached: the switch names every width
 }
 
 // The parser has already refused any other name.
@@ -225,13 +202,13 @@ OutputKind KindNamed(const std::string& name) {
   return OutputKind::Program;
 }
 
-ConvertOptions OptionsFor(const CliArguments& arguments, int bits) {
+ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   ConvertOptions options;
   options.InputText = arguments.Input;
   options.DestText = arguments.Dest;
   options.Kind = KindNamed(arguments.Kind);
   options.OneFile = arguments.OneFile;
-  options.BitsPerSample = bits;
+  options.BitsPerSample = width;
   options.Speed = arguments.KeepRate ? SpeedSource::SampleRate : SpeedSource::SpeedText;
   options.SpeedText = arguments.SpeedText;
   options.FlashColor = arguments.Color;
@@ -250,7 +227,7 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   // Loading and selecting report through a sink; their lines are held back
   // until the conversion and width are known to be allowed, so a refused
   // command line prints no log.
-  RecordingLogSink setUp;
+  CollectingLogSink setUp;
   ConversionState state;
   state.Conversions = LoadConversions(arguments.IniPath, setUp);
 
@@ -266,20 +243,20 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   }
 
   const WidthButtons buttons = state.SelectConversion(arguments.Conversion, setUp);
-  int bits = buttons.CheckedBits;
-  if (arguments.Bits != 0) {
+  StorageWidth width = buttons.CheckedBits;
+  if (arguments.HasBits) {
     if (!WidthAllowed(buttons, arguments.Bits)) {
       throw CLI::ValidationError(
           "--bits", "conversion " + std::to_string(arguments.Conversion) +
-                        " needs at least " + std::to_string(buttons.CheckedBits) +
-                        " bits per value, " + std::to_string(arguments.Bits) +
+                        " needs at least " + std::to_string(BitsOf(buttons.CheckedBits)) +
+                        " bits per value, " + std::to_string(BitsOf(arguments.Bits)) +
                         " cannot hold its values");
     }
-    bits = arguments.Bits;
+    width = arguments.Bits;
   }
   StreamLogSink sink(out, err, arguments.Quiet);
   setUp.ReplayTo(sink);
-  RunConvertCommand(OptionsFor(arguments, bits), state, sink);
+  RunConvertCommand(OptionsFor(arguments, width), state, sink);
   return ExitDone;
 }
 
@@ -298,6 +275,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     app.parse(reversed);
     parsed.HasInput = app.count("INPUT") > 0;
     parsed.HasDest = app.count("--dest") > 0;
+    parsed.HasBits = app.count("--bits") > 0;
 
     if (parsed.List) return ListConversions(parsed.IniPath, out, err);
     return Convert(parsed, out, err);

@@ -31,19 +31,20 @@ std::optional<int32_t> RunLength(std::string_view item) {
 
 }  // namespace
 
-int NarrowestWidth(int count) {
-  if (count <= 2) return 1;
-  if (count <= 4) return 2;
-  if (count <= 16) return 4;
-  return 8;
+StorageWidth NarrowestWidth(int count) {
+  if (count <= 2) return StorageWidth::Bits1;
+  if (count <= 4) return StorageWidth::Bits2;
+  if (count <= 16) return StorageWidth::Bits4;
+  return StorageWidth::Bits8;
 }
 
 WidthButtons WidthButtonsFor(int count) {
   WidthButtons buttons;
   buttons.CheckedBits = NarrowestWidth(count);
-  buttons.Bits1Enabled = buttons.CheckedBits <= 1;
-  buttons.Bits2Enabled = buttons.CheckedBits <= 2;
-  buttons.Bits4Enabled = buttons.CheckedBits <= 4;
+  const int bits = BitsOf(buttons.CheckedBits);
+  buttons.Bits1Enabled = bits <= 1;
+  buttons.Bits2Enabled = bits <= 2;
+  buttons.Bits4Enabled = bits <= 4;
   return buttons;
 }
 
@@ -56,7 +57,7 @@ const TConversion& ConversionState::ConversionAt(int k) const {
 WidthButtons ConversionState::SelectConversion(int k, LogSink& sink) {
   ConversionIndex = k;
   std::string line = stringz::Trim(ConversionAt(k).Ranges);
-  if (stringz::RightChars(line, 1) != ";") line += ';';
+  if (!line.ends_with(';')) line += ';';
 
   // Each item between two ";" is the run length of the next value. Runs fill
   // ValueMap from entry 0 upward; entries behind the last run keep what an

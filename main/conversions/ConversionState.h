@@ -6,6 +6,7 @@
 
 #include "main/conversions/Conversion.h"
 #include "main/core/LogSink.h"
+#include "main/core/StorageWidth.h"
 
 namespace brasslark {
 
@@ -17,13 +18,13 @@ struct WidthButtons {
   bool Bits1Enabled = true;
   bool Bits2Enabled = true;
   bool Bits4Enabled = true;
-  int CheckedBits = 8;  // 1, 2, 4 or 8
+  StorageWidth CheckedBits = StorageWidth::Bits8;
 
   bool operator==(const WidthButtons&) const = default;
 };
 
 // The narrowest width whose values 0 .. 2^bits - 1 hold count values.
-int NarrowestWidth(int count);
+StorageWidth NarrowestWidth(int count);
 WidthButtons WidthButtonsFor(int count);
 
 // The loaded definitions and the current conversion: what the window owns for

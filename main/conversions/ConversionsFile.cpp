@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "main/core/FileError.h"
+#include "main/core/Files.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -56,7 +57,7 @@ int32_t CountRangeItems(std::string_view line) {
 
 }  // namespace
 
-std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink) {
+std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink, const std::string& fileName) {
   std::vector<TConversion> conversions;
   int ignored = 0;
   LineReader reader(text);
@@ -78,7 +79,7 @@ std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink) 
   // The table has room for a fixed number of definitions; the rest are
   // dropped, and the user is told so instead of wondering where they went.
   if (ignored > 0) {
-    sink.Log("Warning: convert.ini holds " + std::to_string(MaxConversions + ignored) +
+    sink.Log("Warning: " + fileName + " holds " + std::to_string(MaxConversions + ignored) +
              " conversions; only the first " + std::to_string(MaxConversions) + " are used, " +
              std::to_string(ignored) + " ignored.");
   }
@@ -86,7 +87,7 @@ std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink) 
 }
 
 std::vector<TConversion> LoadConversions(const std::string& path, LogSink& sink) {
-  return ParseConversions(ReadWholeFile(path), sink);
+  return ParseConversions(ReadWholeFile(path), sink, path);
 }
 
 std::string DefaultConversionsPath() {

@@ -10,10 +10,13 @@
 namespace brasslark {
 
 // Splits definitions-file text into definitions (at most MaxConversions; a
-// "Warning: " line says how many were ignored beyond that).
-std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink);
+// "Warning: " line names the text's file and says how many were ignored
+// beyond that).
+std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink,
+                                          const std::string& fileName = "convert.ini");
 
-// Reads and parses the definitions file; throws FileError naming the path.
+// Reads and parses the definitions file; throws FileError naming the path,
+// and the warning about too many definitions names it too.
 std::vector<TConversion> LoadConversions(const std::string& path, LogSink& sink);
 
 // convert.ini in the folder of the running executable.

@@ -1,29 +1,16 @@
 #include "main/converter/FileConversion.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "main/converter/InputFormat.h"
-#include "main/converter/OutputNames.h"
 #include "main/converter/Packing.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
-
-namespace {
-
-// Source text: a line of "DB" values starts at every 32nd sample, and an
-// empty line follows every 512 samples, whatever the width.
-constexpr std::size_t SamplesPerSourceLine = 32;
-constexpr std::size_t SamplesPerSourceParagraph = 512;
-
-constexpr char LineEnd[] = "\r\n";
-constexpr char LineStart[] = "\r\n\tDB ";
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-}  // namespace
 
 FileConversion::FileConversion(ConvertRun& run, std::string fileName)
     : run_(run), fileName_(std::move(fileName)) {}
@@ -72,16 +59,16 @@ void FileConversion::ApplyCap(int64_t dataLength) {
 }
 
 void FileConversion::ConvertData() {
-  bitsPerSample_ = run_.Options.BitsPerSample;
   // The whole input is read and closed before any output is opened, so an
   // output may take the input's own place.
   ReadInput();
   OpenOutput();
-  PackData();
-  ChooseEofByte();
-  CollectOutput();
-  WritePlayer();
-  FlushOutput();
+  std::vector<uint8_t> packed = PackData();
+  const uint8_t endMarker = ChooseEndMarker(packed);
+  const OutputKindTraits& kind = TraitsOf(run_.Options.Kind);
+  const PlayerSettings settings = PlayerSettingsFor(kind, endMarker);
+  outputFile_->Write(kind.Write(std::move(packed), settings, run_.Sink));
+  outputFile_->Commit();
   Log("Finished.");
   Log("");
 }
@@ -109,72 +96,33 @@ void FileConversion::OpenOutput() {
   }
 }
 
-void FileConversion::PackData() {
-  packed_.resize(PackedLength(samples_.size(), bitsPerSample_));
-  PackSamples(samples_, MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_), bitsPerSample_, packed_);
+std::vector<uint8_t> FileConversion::PackData() {
+  const StorageWidth width = run_.Options.BitsPerSample;
+  std::vector<uint8_t> packed(PackedLength(samples_.size(), width));
+  PackSamples(samples_, MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_), width, packed);
   samples_ = {};
+  return packed;
 }
 
-void FileConversion::ChooseEofByte() {
-  if (const std::optional<uint8_t> marker = FreeEndMarker(packed_)) {
-    eofByte_ = *marker;
-    Log("EOF byte: " + std::to_string(eofByte_));
-    return;
+uint8_t FileConversion::ChooseEndMarker(const std::vector<uint8_t>& packed) {
+  if (const std::optional<uint8_t> marker = FreeEndMarker(packed)) {
+    Log("EOF byte: " + std::to_string(*marker));
+    return *marker;
   }
-  eofByte_ = 255;
   Log("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
+  return 255;
 }
 
-void FileConversion::CollectOutput() {
-  if (run_.Options.Kind != OutputKind::Source) {
-    output_ = std::move(packed_);
-    return;
-  }
-  // "$XX" and a separator per value, a line start per line, an empty line
-  // per paragraph, the closing line end.
-  output_.reserve(packed_.size() * 4 + (packed_.size() / 4 + 2) * (sizeof LineStart + 2));
-  const auto step = static_cast<std::size_t>(SamplesPerByte(bitsPerSample_));
-  for (std::size_t i = 0; i < packed_.size(); ++i) PutSourceValue(i * step, packed_[i]);
-  PutText(LineEnd, sizeof LineEnd - 1);
-  packed_ = {};
-}
-
-void FileConversion::PutByte(uint8_t value) { output_.push_back(value); }
-
-void FileConversion::PutText(const char* text, std::size_t length) {
-  output_.insert(output_.end(), text, text + length);
-}
-
-void FileConversion::PutSourceValue(std::size_t position, uint8_t value) {
-  if (position % SamplesPerSourceLine != 0) {
-    PutByte(',');
-  } else {
-    if (position % SamplesPerSourceParagraph == 0 && position > 0) PutText(LineEnd, sizeof LineEnd - 1);
-    PutText(LineStart, sizeof LineStart - 1);
-  }
-  PutByte('$');
-  PutByte(static_cast<uint8_t>(HexDigits[value >> 4]));
-  PutByte(static_cast<uint8_t>(HexDigits[value & 0x0F]));
-}
-
-void FileConversion::WritePlayer() {
-  const ConvertOptions& options = run_.Options;
-  if (options.Kind != OutputKind::Program) return;
-  const PlayerSettings settings{
-      .BitsPerSample = bitsPerSample_,
+PlayerSettings FileConversion::PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker) {
+  PlayerSettings settings{
+      .BitsPerSample = run_.Options.BitsPerSample,
       .Conversion = &run_.Conversions.CurrentConversion(),
-      .EofByte = eofByte_,
-      .SpeedByte = ReplaySpeedByte(options, waveRate_, run_.Sink),
-      .FlashColor = options.FlashColor,
+      .EofByte = endMarker,
+      .FlashColor = run_.Options.FlashColor,
   };
-  outputFile_->Write(BuildPlayerImage(settings, run_.Sink));
-}
-
-void FileConversion::FlushOutput() {
-  if (run_.Options.Kind == OutputKind::Program) PutByte(eofByte_);
-  outputFile_->Write(output_);
-  output_ = {};
-  outputFile_->Commit();
+  // Only a player plays at a speed, so only a player's speed is reported on.
+  if (kind.HasPlayer) settings.SpeedByte = ReplaySpeedByte(run_.Options, waveRate_, run_.Sink);
+  return settings;
 }
 
 }  // namespace brasslark

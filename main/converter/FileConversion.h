@@ -8,8 +8,10 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputKinds.h"
 #include "main/core/Files.h"
 #include "main/core/LogSink.h"
+#include "main/player/PlayerImage.h"
 
 namespace brasslark {
 
@@ -38,14 +40,9 @@ class FileConversion {
   void ConvertData();
   void ReadInput();
   void OpenOutput();
-  void PackData();
-  void ChooseEofByte();
-  void CollectOutput();
-  void PutByte(uint8_t value);
-  void PutText(const char* text, std::size_t length);
-  void PutSourceValue(std::size_t position, uint8_t value);
-  void WritePlayer();
-  void FlushOutput();
+  std::vector<uint8_t> PackData();
+  uint8_t ChooseEndMarker(const std::vector<uint8_t>& packed);
+  PlayerSettings PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker);
   void Log(const std::string& line) { run_.Sink.Log(line); }
 
   ConvertRun& run_;
@@ -54,11 +51,7 @@ class FileConversion {
   int32_t dataLength_ = 0;
   uint8_t signFlip_ = 0;
   int32_t waveRate_ = 0;
-  int bitsPerSample_ = 8;
   std::vector<uint8_t> samples_;
-  std::vector<uint8_t> packed_;
-  uint8_t eofByte_ = 0;
-  std::vector<uint8_t> output_;
   std::optional<InputFile> input_;
   std::optional<OutputFile> outputFile_;
 };

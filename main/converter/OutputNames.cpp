@@ -17,17 +17,4 @@ std::string WithExtension(const std::string& text, const std::string& extension)
   return text;
 }
 
-std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName) {
-  const std::string path = options.DestText + BaseName(inputName);
-  switch (options.Kind) {
-    case OutputKind::Program:
-      return WithExtension(path, "prg");
-    case OutputKind::Source:
-      return WithExtension(path, "asm");
-    case OutputKind::Data:
-      return path;
-  }
-  return path;
-}
-
 }  // namespace brasslark

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "main/converter/ConvertOptions.h"
-
 namespace brasslark {
 
 // The part of a path behind its last "/", or the whole text without one.
@@ -18,9 +16,6 @@ std::string FolderPart(const std::string& path);
 // a text of at most four characters without "." becomes extension alone.
 std::string WithExtension(const std::string& text, const std::string& extension);
 
-// The output path of one input when every input gets its own file: the
-// destination text followed by the input's base name, with "prg" or "asm" as
-// extension for programs and source text; data keeps the input's name.
-std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName);
+// OutputPathFor, the naming rule of each output kind, lives in OutputKinds.h.
 
 }  // namespace brasslark

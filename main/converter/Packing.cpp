@@ -30,39 +30,26 @@ SampleValueTable MakeSampleValueTable(const ValueMapTable& valueMap, uint8_t sig
   return table;
 }
 
-int SamplesPerByte(int bitsPerSample) {
-  switch (bitsPerSample) {
-    case 1:
-      return 8;
-    case 2:
-      return 4;
-    case 4:
-      return 2;
-    default:
-      return 1;
-  }
-}
-
-std::size_t PackedLength(std::size_t dataLength, int bitsPerSample) {
-  const auto perByte = static_cast<std::size_t>(SamplesPerByte(bitsPerSample));
-  if (perByte == 2) return dataLength / 2;
+std::size_t PackedLength(std::size_t dataLength, StorageWidth width) {
+  const auto perByte = static_cast<std::size_t>(SamplesPerByte(width));
+  if (width == StorageWidth::Bits4) return dataLength / 2;
   return (dataLength + perByte - 1) / perByte;
 }
 
-void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table, int bitsPerSample,
+void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table, StorageWidth width,
                  std::span<uint8_t> out) {
-  switch (SamplesPerByte(bitsPerSample)) {
-    case 8:
+  switch (width) {
+    case StorageWidth::Bits1:
       PackGroups<1>(samples.data(), samples.size(), table, out.data());
       return;
-    case 4:
+    case StorageWidth::Bits2:
       PackGroups<2>(samples.data(), samples.size(), table, out.data());
       return;
-    case 2:
+    case StorageWidth::Bits4:
       // A trailing sample without a partner is left out.
       PackGroups<4>(samples.data(), samples.size() & ~std::size_t{1}, table, out.data());
       return;
-    default:
+    case StorageWidth::Bits8:
       PackGroups<8>(samples.data(), samples.size(), table, out.data());
       return;
   }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "main/conversions/ConversionState.h"
+#include "main/core/StorageWidth.h"
 
 namespace brasslark {
 
@@ -15,20 +16,16 @@ namespace brasslark {
 using SampleValueTable = std::array<uint8_t, 256>;
 SampleValueTable MakeSampleValueTable(const ValueMapTable& valueMap, uint8_t signFlip);
 
-// Samples stored in one byte: 8, 4, 2 or 1 at 1, 2, 4 or 8 bits per value.
-// Any other width packs as 8 bits.
-int SamplesPerByte(int bitsPerSample);
-
 // Packed bytes that dataLength samples give. At 4 bits a last sample without
 // a partner is left out; at 1 and 2 bits a last, partial group still gives a
 // byte.
-std::size_t PackedLength(std::size_t dataLength, int bitsPerSample);
+std::size_t PackedLength(std::size_t dataLength, StorageWidth width);
 
-// Packs the samples into out, which holds PackedLength(samples.size(), bits)
+// Packs the samples into out, which holds PackedLength(samples.size(), width)
 // bytes. The first sample of a group lands in the lowest bits; values are
 // shifted and ORed without masking. Positions of a last group that lie beyond
 // the samples count as value 0.
-void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table, int bitsPerSample,
+void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table, StorageWidth width,
                  std::span<uint8_t> out);
 
 // The end marker the player watches for: the highest byte value from 255 down

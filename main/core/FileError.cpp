@@ -31,15 +31,4 @@ FileError FileErrorFor(int errorNumber, const std::string& path) {
   return FileError(FileErrorReason(errorNumber) + ": " + path);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw FileErrorFor(errno, path);
-  if (S_ISDIR(info.st_mode)) throw FileErrorFor(EISDIR, path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileErrorFor(errno ? errno : EIO, path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw FileErrorFor(EIO, path);
-  return bytes;
-}
-
 }  // namespace brasslark

@@ -20,7 +20,4 @@ std::string FileErrorReason(int errorNumber);
 // Builds the error for a failed operation on path from errno.
 FileError FileErrorFor(int errorNumber, const std::string& path);
 
-// Reads a whole file as bytes; throws FileError naming the path and reason.
-std::string ReadWholeFile(const std::string& path);
-
 }  // namespace brasslark

@@ -160,6 +160,17 @@ void InputFile::Close() {
   if (fd >= 0 && ::close(fd) != 0) throw FileErrorFor(errno, path_);
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) throw FileErrorFor(errno, path);
+  if (S_ISDIR(info.st_mode)) throw FileErrorFor(EISDIR, path);
+  InputFile input(path);
+  std::string bytes(static_cast<std::size_t>(input.Size()), '\0');
+  input.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  input.Close();
+  return bytes;
+}
+
 OutputFile::OutputFile(std::string path, Method method) : path_(std::move(path)), method_(method) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

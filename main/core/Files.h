@@ -47,6 +47,10 @@ class InputFile {
   int64_t size_ = -1;  // as found when opened; -1 until then
 };
 
+// Reads a whole file as bytes through an InputFile; a folder or a missing file
+// throws FileError naming the path and reason, as every failing step does.
+std::string ReadWholeFile(const std::string& path);
+
 // One output file, open for writing from construction to Commit(). Destroying
 // it without Commit() (a failure on the way) undoes everything it did.
 class OutputFile {

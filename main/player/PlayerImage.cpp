@@ -14,13 +14,14 @@ constexpr uint16_t FileOffsetBase = LoadAddress - 2;
 // The first address after each width's code. The code's length does not
 // depend on the tables, so these are fixed and the slots can name the tables
 // before the tables are appended.
-uint16_t VolumeTableAddress(int bitsPerSample) {
-  switch (bitsPerSample) {
-    case 1: return 0x1127;
-    case 2: return 0x10AB;
-    case 4: return 0x106D;
-    default: return 0x1065;  // 8 bits
+uint16_t VolumeTableAddress(StorageWidth width) {
+  switch (width) {
+    case StorageWidth::Bits1: return 0x1127;
+    case StorageWidth::Bits2: return 0x10AB;
+    case StorageWidth::Bits4: return 0x106D;
+    case StorageWidth::Bits8: return 0x1065;
   }
+  return 0x1065;  // not reached: the switch names every width
 }
 
 void EmitHeader(PlayerEmitter& image, uint8_t eofByte) {
@@ -129,12 +130,8 @@ std::string TableMismatchWarning(const TConversion& conversion, int tableBytes) 
 
 }  // namespace
 
-int PlayerWidth(int bitsPerSample) {
-  return bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 ? bitsPerSample : 8;
-}
-
-PlayerLayout PlayerLayoutFor(int bitsPerSample, int32_t valueCount) {
-  const uint16_t volume = VolumeTableAddress(PlayerWidth(bitsPerSample));
+PlayerLayout PlayerLayoutFor(StorageWidth width, int32_t valueCount) {
+  const uint16_t volume = VolumeTableAddress(width);
   const auto color = static_cast<uint16_t>(volume + valueCount);
   const auto data = static_cast<uint16_t>(color + valueCount);
   return {volume, color, data};
@@ -178,8 +175,8 @@ uint16_t PlayerEmitter::Address() const {
 std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& sink) {
   static const TConversion NoConversion;
   const TConversion& conversion = settings.Conversion ? *settings.Conversion : NoConversion;
-  const int bits = PlayerWidth(settings.BitsPerSample);
-  const PlayerLayout layout = PlayerLayoutFor(bits, conversion.ValueCount);
+  const int bits = BitsOf(settings.BitsPerSample);
+  const PlayerLayout layout = PlayerLayoutFor(settings.BitsPerSample, conversion.ValueCount);
 
   PlayerEmitter image;
   EmitHeader(image, settings.EofByte);

@@ -8,16 +8,18 @@
 
 #include "main/conversions/Conversion.h"
 #include "main/core/LogSink.h"
+#include "main/core/StorageWidth.h"
+#include "main/player/PlayerOptions.h"
 
 namespace brasslark {
 
 // What the Plus/4 player program is built from, for one converted file.
 struct PlayerSettings {
-  int BitsPerSample = 8;                    // 1, 2, 4 or 8
+  StorageWidth BitsPerSample = StorageWidth::Bits8;
   const TConversion* Conversion = nullptr;  // ValueCount, PlayerTable; null reads as an empty one
   uint8_t EofByte = 255;
-  uint8_t SpeedByte = 0x80;
-  int FlashColor = 5;                       // 0..15
+  uint8_t SpeedByte = DefaultSpeed;
+  int FlashColor = DefaultFlashColor;       // 0..15
 };
 
 // The program loads at $1001, so file offset i (from 2, behind the load
@@ -28,10 +30,6 @@ inline constexpr uint16_t EndMarkerAddress = 0x100D;
 // Where SYS 4110 enters the machine code.
 inline constexpr uint16_t EntryAddress = 0x100E;
 
-// The width whose player plays data packed at bitsPerSample: data packed at
-// any width other than 1, 2 or 4 holds one value per byte, as at 8.
-int PlayerWidth(int bitsPerSample);
-
 // Where the loop finds its tables and data. The colour table and the data
 // follow the volume table on the assumption that the player table holds one
 // byte per value; all sums wrap at 64 KiB like the 6502's addresses.
@@ -40,7 +38,7 @@ struct PlayerLayout {
   uint16_t ColorTable;   // VolumeTable + ValueCount
   uint16_t Data;         // VolumeTable + 2 * ValueCount
 };
-PlayerLayout PlayerLayoutFor(int bitsPerSample, int32_t valueCount);
+PlayerLayout PlayerLayoutFor(StorageWidth width, int32_t valueCount);
 
 // Appends 6502 code and tables to a program image. The image grows as
 // needed, so no conversion's tables can overflow it.

@@ -1,11 +1,10 @@
 #include "main/player/ReplaySpeed.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstdio>
 #include <vector>
 
+#include "main/player/DisplayTexts.h"
 #include "main/player/LoopTiming.h"
 #include "main/player/PlayerImage.h"
 #include "stringz/Stringz.h"
@@ -19,12 +18,12 @@ constexpr int64_t TimerClockTenths = 8867235;
 
 // The CPU cycles of every value slot of the width's player, slowest paths,
 // measured once from a player whose tables use every value the width holds.
-std::vector<int> MeasureSlots(int bitsPerSample) {
+std::vector<int> MeasureSlots(StorageWidth width) {
   TConversion fullRange;
-  fullRange.ValueCount = 1 << bitsPerSample;
+  fullRange.ValueCount = 1 << BitsOf(width);
   for (int value = 0; value < fullRange.ValueCount; ++value) fullRange.PlayerTable += "0,";
   PlayerSettings settings;
-  settings.BitsPerSample = bitsPerSample;
+  settings.BitsPerSample = width;
   settings.Conversion = &fullRange;
   CollectingLogSink unused;
   return SlotCycles(BuildPlayerImage(settings, unused), fullRange.ValueCount - 1);
@@ -36,28 +35,28 @@ uint8_t LowByte(int32_t number) { return static_cast<uint8_t>(number & 0xFF); }
 
 std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
 
-bool PlaysAsAsked(int32_t speed, int bitsPerSample) {
-  return speed >= MinimumSpeed(bitsPerSample) && speed <= 0xFF;
+bool PlaysAsAsked(int32_t speed, StorageWidth width) {
+  return speed >= MinimumSpeed(width) && speed <= 0xFF;
 }
 
 // What the player does with the byte, for a warning.
-std::string PlayedText(uint8_t speedByte, int bitsPerSample) {
+std::string PlayedText(uint8_t speedByte, StorageWidth width) {
   const std::string gets = "the player gets speed " + SpeedHexText(speedByte);
-  const std::string rate = HertzText(PlayedRate(speedByte, bitsPerSample));
+  const std::string rate = HertzText(PlayedRate(speedByte, width));
   if (speedByte == 0) {
     return gets + ", which the timer counts as " + stringz::ThousandsStr(ClocksOfSpeedZero) +
            " clocks, and plays at " + rate;
   }
-  const int minimum = MinimumSpeed(bitsPerSample);
+  const int minimum = MinimumSpeed(width);
   if (speedByte < minimum) {
-    return gets + ", faster than the " + std::to_string(PlayerWidth(bitsPerSample)) +
+    return gets + ", faster than the " + std::to_string(BitsOf(width)) +
            "-bit player's loop can always go (speed " + std::to_string(minimum) +
            " and up): some values come late, and it plays at about " + rate;
   }
   return gets + " and plays at " + rate;
 }
 
-uint8_t SpeedTextByte(const ConvertOptions& options, LogSink& sink) {
+uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
   const int32_t speed = stringz::NumberOf(options.SpeedText);
   const uint8_t speedByte = LowByte(speed);
   if (PlaysAsAsked(speed, options.BitsPerSample)) return speedByte;
@@ -84,10 +83,11 @@ int64_t NearestHalfEven(int64_t numerator, int64_t denominator) {
   return quotient;
 }
 
-const std::vector<int>& PlayerSlotCycles(int bitsPerSample) {
+const std::vector<int>& PlayerSlotCycles(StorageWidth width) {
   static const std::array<std::vector<int>, 4> measured = {
-      MeasureSlots(1), MeasureSlots(2), MeasureSlots(4), MeasureSlots(8)};
-  return measured[std::countr_zero(static_cast<unsigned>(PlayerWidth(bitsPerSample)))];
+      MeasureSlots(StorageWidth::Bits1), MeasureSlots(StorageWidth::Bits2), MeasureSlots(StorageWidth::Bits4),
+      MeasureSlots(StorageWidth::Bits8)};
+  return measured[std::countr_zero(static_cast<unsigned>(BitsOf(width)))];
 }
 
 int32_t SpeedForRate(int32_t rate) {
@@ -100,18 +100,18 @@ int32_t RateForSpeed(int32_t speed) {
   return static_cast<int32_t>(NearestHalfEven(TimerClockTenths, 10 * static_cast<int64_t>(speed)));
 }
 
-int MinimumSpeed(int bitsPerSample) {
-  const std::vector<int>& cycles = PlayerSlotCycles(bitsPerSample);
+int MinimumSpeed(StorageWidth width) {
+  const std::vector<int>& cycles = PlayerSlotCycles(width);
   const int slowest = *std::max_element(cycles.begin(), cycles.end());
   return (slowest + CpuCyclesPerTimerClock - 1) / CpuCyclesPerTimerClock;
 }
 
-int32_t PlayedRate(uint8_t speedByte, int bitsPerSample) {
+int32_t PlayedRate(uint8_t speedByte, StorageWidth width) {
   // The timer runs down every period and sets its flag; a slot that waits
   // clears it as soon as it is set, a slot that comes late finds it set and
   // goes on at once. Following the loop through many data bytes gives its
   // pace in the long run.
-  const std::vector<int>& cycles = PlayerSlotCycles(bitsPerSample);
+  const std::vector<int>& cycles = PlayerSlotCycles(width);
   const int64_t period = int64_t{CpuCyclesPerTimerClock} * TimerClocksOf(speedByte);
   const int slots = static_cast<int>(cycles.size());
   const int settling = 16 * slots;
@@ -128,7 +128,7 @@ int32_t PlayedRate(uint8_t speedByte, int bitsPerSample) {
                                               10 * (clear - measureFrom)));
 }
 
-uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink& sink) {
+uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink) {
   if (options.Speed == SpeedSource::SampleRate) {
     if (waveRate > 0) {
       const int32_t speed = SpeedForRate(waveRate);
@@ -149,27 +149,5 @@ uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink
   }
   return SpeedTextByte(options, sink);
 }
-
-std::string SpeedHexText(int position) {
-  if (position < 0) return {};
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "$%02X", static_cast<unsigned>(position));
-  return digits;
-}
-
-std::string ReplayFrequencyText(int position) {
-  if (position <= 0) return {};
-  return std::to_string(RateForSpeed(position));
-}
-
-std::string ColorName(int position) {
-  static const std::array<const char*, 16> names = {
-      "Black", "White",  "Red",          "Cyan", "Purple",     "Green",      "Blue",      "Yellow",
-      "Orange", "Brown", "Yellow-Green", "Pink", "Blue-Green", "Light Blue", "Dark Blue", "Light Green"};
-  if (position < 0 || position > 15) return {};
-  return names[position];
-}
-
-std::string ColorCaption(int position) { return "(" + ColorName(position) + ")"; }
 
 }  // namespace brasslark

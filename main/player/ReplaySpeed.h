@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/converter/ConvertOptions.h"
+#include "main/player/PlayerOptions.h"
 #include "main/core/LogSink.h"
 
 namespace brasslark {
@@ -32,35 +32,24 @@ int32_t RateForSpeed(int32_t speed);
 // The CPU cycles of each value slot of the width's player, slowest paths
 // (SlotCycles), measured from a player whose tables use every value the
 // width holds.
-const std::vector<int>& PlayerSlotCycles(int bitsPerSample);
+const std::vector<int>& PlayerSlotCycles(StorageWidth width);
 
 // The smallest speed at which the player for the width writes every value on
 // time, measured from its code: half the CPU cycles of its slowest value,
 // rounded up.
-int MinimumSpeed(int bitsPerSample);
+int MinimumSpeed(StorageWidth width);
 
 // The rate in Hz that the player for the width plays with a speed byte in the
 // long run: the timer's rate when the loop keeps up, else slower. A value that
 // comes late finds the timer flag already set, so the next one starts at once;
 // the figure is a lower bound, as every value is taken at its slowest path.
-int32_t PlayedRate(uint8_t speedByte, int bitsPerSample);
+int32_t PlayedRate(uint8_t speedByte, StorageWidth width);
 
 // The speed byte written into the player for one file: from the speed text, or
 // with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
 // sample has no usable rate (the speed text is used instead), and one when the
 // speed does not fit the byte, is 0, or is faster than the width's player can
 // always keep up with, saying what will really play.
-uint8_t ReplaySpeedByte(const ConvertOptions& options, int32_t waveRate, LogSink& sink);
-
-// The speed displays beside the speed box, for a spin position: "$80" and
-// "6928" for 128. A negative position has no hexadecimal text, and a position
-// of 0 or less no frequency: both give the empty text.
-std::string SpeedHexText(int position);
-std::string ReplayFrequencyText(int position);
-
-// "Green" for 5; empty outside 0..15.
-std::string ColorName(int position);
-// "(Green)" for 5: the caption of the colour label.
-std::string ColorCaption(int position);
+uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink);
 
 }  // namespace brasslark

@@ -1,11 +1,8 @@
 #include "main/window/DiagnosticViews.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
 
-#include "main/core/FileError.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -107,34 +104,19 @@ void DrawValueMap(QImage& surface, const ValueMapTable& valueMap) {
   }
 }
 
-void WaveformFile::Closer::operator()(std::FILE* file) const { std::fclose(file); }
-
 std::optional<WaveformFile> WaveformFile::Open(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw FileErrorFor(errno, path);
-  return WaveformFile(path, file);
+  if (!FileExists(path)) return std::nullopt;
+  return WaveformFile(std::make_unique<InputFile>(path));
 }
 
 std::vector<uint8_t> WaveformFile::ReadData() {
-  std::FILE* file = file_.get();
-  struct stat info {};
-  if (::fstat(fileno(file), &info) != 0) throw FileErrorFor(errno, path_);
-  int64_t length = static_cast<int64_t>(info.st_size) - kWaveformHeaderBytes;
+  const int64_t length = std::min(file_->Size() - kWaveformHeaderBytes, kWaveformMaxBytes);
   std::vector<uint8_t> data;
   if (length > 0) {
-    if (std::fseek(file, static_cast<long>(kWaveformHeaderBytes), SEEK_SET) != 0) {
-      throw FileErrorFor(errno, path_);
-    }
-    length = std::min(length, kWaveformMaxBytes);
     data.resize(static_cast<size_t>(length));
-    if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
-      if (std::ferror(file)) throw FileErrorFor(errno ? errno : EIO, path_);
-      throw FileError("Read beyond end of file: " + path_);
-    }
+    file_->ReadAt(kWaveformHeaderBytes, data);
   }
-  if (std::fclose(file_.release()) != 0) throw FileErrorFor(errno, path_);
+  file_->Close();
   return data;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include <QRgb>
 
 #include "main/conversions/ConversionState.h"
+#include "main/core/Files.h"
 
 namespace brasslark {
 
@@ -84,13 +84,9 @@ class WaveformFile {
   std::vector<uint8_t> ReadData();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* file) const;
-  };
-  WaveformFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
+  explicit WaveformFile(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
 
-  std::string path_;
-  std::unique_ptr<std::FILE, Closer> file_;
+  std::unique_ptr<InputFile> file_;
 };
 
 }  // namespace brasslark

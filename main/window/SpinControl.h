@@ -25,9 +25,6 @@ class SpinControl : public QWidget {
               int position);
 
   int Position() const { return position_; }
-  int Minimum() const { return minimum_; }
-  int Maximum() const { return maximum_; }
-  int Increment() const { return increment_; }
 
   // Sets the position (kept inside the range) and writes it into the edit box.
   void SetPosition(int position);

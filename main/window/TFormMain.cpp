@@ -18,7 +18,8 @@
 
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
-#include "main/player/ReplaySpeed.h"
+#include "main/player/DisplayTexts.h"
+#include "main/player/PlayerOptions.h"
 #include "main/window/DiagnosticViews.h"
 #include "main/window/FilePickers.h"
 #include "main/window/ImageControl.h"
@@ -228,13 +229,13 @@ void TFormMain::BuildSpeedPanel() {
   optSet = MakeRadio(Panel3, "optSet", "Set sample's speed to:", 8, 32, 201, 16);
   optSet->setChecked(true);
   lblReplaySpeed = MakeLabel(Panel3, "lblReplaySpeed", "Replay Speed:", 24, 59, 73, 13);
-  EditReplaySpeed = MakeEdit(Panel3, "EditReplaySpeed", "128", 96, 56, 41, 21);
-  UpDownSpeed = Place(new SpinControl(Panel3, EditReplaySpeed, 1, 255, 8, 128), "UpDownSpeed", 137, 56, 38, 21);
-  EditReplaySpeedHex = MakeEdit(Panel3, "EditReplaySpeedHex", "$80", 184, 56, 41, 21);
+  EditReplaySpeed = MakeEdit(Panel3, "EditReplaySpeed", QString::number(DefaultSpeed), 96, 56, 41, 21);
+  UpDownSpeed = Place(new SpinControl(Panel3, EditReplaySpeed, 1, 255, 8, DefaultSpeed), "UpDownSpeed", 137, 56, 38, 21);
+  EditReplaySpeedHex = MakeEdit(Panel3, "EditReplaySpeedHex", FromBytes(SpeedHexText(DefaultSpeed)), 184, 56, 41, 21);
   EditReplayFreq = MakeEdit(Panel3, "EditReplayFreq", "44100", 232, 56, 41, 21);
   lblFlashColor = MakeLabel(Panel3, "lblFlashColor", "Flash Color:", 24, 83, 73, 13);
-  EditFlashColor = MakeEdit(Panel3, "EditFlashColor", "5", 96, 80, 41, 21);
-  UpDownColor = Place(new SpinControl(Panel3, EditFlashColor, 0, 15, 1, 5), "UpDownColor", 137, 80, 38, 21);
+  EditFlashColor = MakeEdit(Panel3, "EditFlashColor", QString::number(DefaultFlashColor), 96, 80, 41, 21);
+  UpDownColor = Place(new SpinControl(Panel3, EditFlashColor, 0, 15, 1, DefaultFlashColor), "UpDownColor", 137, 80, 38, 21);
   lblColor = MakeLabel(Panel3, "lblColor", "lblColor", 184, 83, 88, 13);
 }
 
@@ -424,10 +425,10 @@ void TFormMain::SelectConversion(int k) {
   optBits2->setEnabled(buttons.Bits2Enabled);
   optBits4->setEnabled(buttons.Bits4Enabled);
   switch (buttons.CheckedBits) {
-    case 1: optBits1->setChecked(true); break;
-    case 2: optBits2->setChecked(true); break;
-    case 4: optBits4->setChecked(true); break;
-    default: optBits8->setChecked(true); break;
+    case StorageWidth::Bits1: optBits1->setChecked(true); break;
+    case StorageWidth::Bits2: optBits2->setChecked(true); break;
+    case StorageWidth::Bits4: optBits4->setChecked(true); break;
+    case StorageWidth::Bits8: optBits8->setChecked(true); break;
   }
 }
 
@@ -497,10 +498,13 @@ void TFormMain::cmdOpenClick() {
   options.OneFile = chk1File->isChecked();
   // The width buttons are tested from the narrowest; with none checked the
   // width of the previous conversion stays.
-  const std::pair<QRadioButton*, int> widths[] = {{optBits1, 1}, {optBits2, 2}, {optBits4, 4}, {optBits8, 8}};
-  for (const auto& [button, bits] : widths) {
+  const std::pair<QRadioButton*, StorageWidth> widths[] = {{optBits1, StorageWidth::Bits1},
+                                                            {optBits2, StorageWidth::Bits2},
+                                                            {optBits4, StorageWidth::Bits4},
+                                                            {optBits8, StorageWidth::Bits8}};
+  for (const auto& [button, width] : widths) {
     if (button->isChecked()) {
-      bitsPerSample_ = bits;
+      bitsPerSample_ = width;
       break;
     }
   }

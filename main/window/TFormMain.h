@@ -10,6 +10,7 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/core/LogSink.h"
+#include "main/core/StorageWidth.h"
 #include "main/window/AnchorLayer.h"
 
 class QCheckBox;
@@ -161,7 +162,6 @@ class TFormMain : public QWidget, public LogSink {
   void EditReplaySpeedChange();
   void EditFlashColorChange();
   void cboConversionChange();
-  void cboConversionTextEdited(const QString& text);
   void cmdOpenClick();
 
   // Handlers of the file pickers and the diagnostic views.
@@ -175,7 +175,7 @@ class TFormMain : public QWidget, public LogSink {
   FormMainSetup setup_;
   AnchorLayer anchors_;
   ConversionState conversions_;
-  int bitsPerSample_ = 8;
+  StorageWidth bitsPerSample_ = StorageWidth::Bits8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
   int handlersRunning_ = 0;

@@ -34,18 +34,19 @@ brasslark::ValueMapTable IdentityValueMap() {
 std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions,
                                     std::vector<std::string>& lines) {
-  // Lines reach the caller's vector as they are logged, so that they survive
-  // an exception.
-  class Sink : public brasslark::LogSink {
-   public:
-    explicit Sink(std::vector<std::string>& lines) : lines_(lines) {}
-    void Log(const std::string& line) override { lines_.push_back(line); }
-    void ShowMessage(const std::string& text) override { lines_.push_back("[message] " + text); }
-
-   private:
-    std::vector<std::string>& lines_;
-  } sink(lines);
-  brasslark::RunConvertCommand(options, conversions, sink);
+  // The lines logged before a FileError reach the caller's vector too.
+  brasslark::CollectingLogSink sink;
+  const auto keepLines = [&] {
+    const std::vector<std::string> transcript = sink.Transcript("[message] ");
+    lines.insert(lines.end(), transcript.begin(), transcript.end());
+  };
+  try {
+    brasslark::RunConvertCommand(options, conversions, sink);
+  } catch (...) {
+    keepLines();
+    throw;
+  }
+  keepLines();
   return lines;
 }
 

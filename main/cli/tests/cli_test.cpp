@@ -177,7 +177,7 @@ TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, ManyListing(100));
   EXPECT_EQ(run.Err,
-            "Warning: convert.ini holds 103 conversions; only the first 100 are used, 3 ignored.\n");
+            "Warning: " + ini_ + " holds 103 conversions; only the first 100 are used, 3 ignored.\n");
 }
 
 // In a run the loader's warning is a log line like any other, ahead of the
@@ -187,7 +187,7 @@ TEST_F(CliTest, RunBeyondOneHundredLogsTheWarningFirst) {
   const CliRun run = Capture(Expand({"--ini", "{ini}", "-c", "100", "-d", "{dest}", "{dir}absent.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out,
-            "Warning: convert.ini holds 101 conversions; only the first 100 are used, 1 ignored.\n"
+            "Warning: " + ini_ + " holds 101 conversions; only the first 100 are used, 1 ignored.\n"
             "Using conversion #100: 2 values\n");
   EXPECT_EQ(run.Err, "");
   const CliRun refused =
@@ -420,7 +420,7 @@ struct OptionCase {
 ConvertOptions Options(OutputKind kind, int bits) {
   ConvertOptions options;
   options.Kind = kind;
-  options.BitsPerSample = bits;
+  options.BitsPerSample = static_cast<StorageWidth>(bits);
   options.SpeedText = "$80";
   return options;
 }

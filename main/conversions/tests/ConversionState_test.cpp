@@ -11,7 +11,7 @@ namespace brasslark {
 
 void PrintTo(const WidthButtons& buttons, std::ostream* out) {
   *out << "{1 bit " << (buttons.Bits1Enabled ? "on" : "off") << ", 2 bits " << (buttons.Bits2Enabled ? "on" : "off")
-       << ", 4 bits " << (buttons.Bits4Enabled ? "on" : "off") << ", checked " << buttons.CheckedBits << "}";
+       << ", 4 bits " << (buttons.Bits4Enabled ? "on" : "off") << ", checked " << BitsOf(buttons.CheckedBits) << "}";
 }
 
 namespace {
@@ -20,10 +20,10 @@ namespace {
 constexpr uint8_t Untouched = 0xEE;
 
 // Enabled states of the 1-, 2- and 4-bit buttons and the checked width.
-const WidthButtons OneBit{true, true, true, 1};
-const WidthButtons TwoBits{false, true, true, 2};
-const WidthButtons FourBits{false, false, true, 4};
-const WidthButtons EightBits{false, false, false, 8};
+const WidthButtons OneBit{true, true, true, StorageWidth::Bits1};
+const WidthButtons TwoBits{false, true, true, StorageWidth::Bits2};
+const WidthButtons FourBits{false, false, true, StorageWidth::Bits4};
+const WidthButtons EightBits{false, false, false, StorageWidth::Bits8};
 
 std::string Repeated(const std::string& item, int times) {
   std::string line;

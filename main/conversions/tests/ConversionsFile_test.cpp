@@ -172,6 +172,16 @@ TEST(LoadConversions, ReadsTheFileAsBytes) {
   EXPECT_EQ(conversions[0], (TConversion{"\xE9t\xE9", 2, "128;128", "$90,$98"}));
 }
 
+TEST(LoadConversions, TooManyDefinitionsWarningNamesTheFileLoaded) {
+  testsupport::TempDir folder;
+  const std::string path = folder / "drums.ini";
+  std::ofstream(path, std::ios::binary) << DefinitionsText(101);
+  CollectingLogSink sink;
+  EXPECT_EQ(LoadConversions(path, sink).size(), 100u);
+  EXPECT_EQ(sink.lines, std::vector<std::string>{"Warning: " + path +
+                                                 " holds 101 conversions; only the first 100 are used, 1 ignored."});
+}
+
 TEST(LoadConversions, MissingFileNamesThePathAndTheReason) {
   testsupport::TempDir folder;
   const std::string path = folder / "convert.ini";

@@ -14,7 +14,7 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
-#include "main/core/FileError.h"
+#include "main/core/Files.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -158,7 +158,7 @@ TEST_F(ShippedConvertIni, KeepsCrLfLineEnds) {
 TEST_F(ShippedConvertIni, OffersEveryStorageWidth) {
   std::vector<int> widths;
   for (const ShippedDefinition& definition : Definitions()) {
-    widths.push_back(NarrowestWidth(definition.Conversion.ValueCount));
+    widths.push_back(BitsOf(NarrowestWidth(definition.Conversion.ValueCount)));
   }
   for (int bits : {1, 2, 4, 8}) EXPECT_NE(std::find(widths.begin(), widths.end(), bits), widths.end()) << bits;
 }

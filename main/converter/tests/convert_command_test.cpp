@@ -189,7 +189,7 @@ TEST_F(ConvertCommandTest, OneFileAppendsToExistingFileEvenWithTheSameNameTwice)
 std::string PlayerImage(int bits, const brasslark::ConversionState& conversions, uint8_t eofByte,
                         const ConvertOptions& options) {
   brasslark::CollectingLogSink sink;
-  const brasslark::PlayerSettings settings{bits, &conversions.CurrentConversion(), eofByte,
+  const brasslark::PlayerSettings settings{static_cast<brasslark::StorageWidth>(bits), &conversions.CurrentConversion(), eofByte,
                                            brasslark::ReplaySpeedByte(options, 0, sink), options.FlashColor};
   const std::vector<uint8_t> image = brasslark::BuildPlayerImage(settings, sink);
   return std::string(image.begin(), image.end());
@@ -197,7 +197,7 @@ std::string PlayerImage(int bits, const brasslark::ConversionState& conversions,
 
 TEST_F(ConvertCommandTest, ProgramHoldsPlayerThenDataThenMarker) {
   options_.Kind = OutputKind::Program;
-  options_.BitsPerSample = 4;
+  options_.BitsPerSample = brasslark::StorageWidth::Bits4;
   // Sample bytes 0x10 and 0xF0 map to 1 and 15 and pack into 0xF1, so 255
   // is free and no byte of the data equals it.
   std::string samples;

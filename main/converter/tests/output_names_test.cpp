@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "main/converter/OutputKinds.h"
 #include "main/converter/OutputNames.h"
 
 namespace {

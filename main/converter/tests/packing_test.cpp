@@ -31,8 +31,8 @@ std::vector<uint8_t> Pack(const PackCase& c) {
     map[k] = c.values[k];
     samples[k] = static_cast<uint8_t>(k);
   }
-  std::vector<uint8_t> out(PackedLength(samples.size(), c.bits), 0xEE);
-  PackSamples(samples, MakeSampleValueTable(map, 0), c.bits, out);
+  std::vector<uint8_t> out(PackedLength(samples.size(), static_cast<brasslark::StorageWidth>(c.bits)), 0xEE);
+  PackSamples(samples, MakeSampleValueTable(map, 0), static_cast<brasslark::StorageWidth>(c.bits), out);
   return out;
 }
 
@@ -58,9 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Values are ORed in unmasked: a value too wide for its field spills
         // into the next one.
         PackCase{"FourBitsUnmaskedValueSpills", 4, {0x13, 0x02}, {0x33}},
-        PackCase{"OneBitUnmaskedValueSpills", 1, {2, 0, 0, 0, 0, 0, 0, 0}, {0x02}},
-        // Any width other than 1, 2 and 4 packs one value per byte.
-        PackCase{"OtherWidthPacksAsEight", 3, {0x13, 0xFE}, {0x13, 0xFE}}),
+        PackCase{"OneBitUnmaskedValueSpills", 1, {2, 0, 0, 0, 0, 0, 0, 0}, {0x02}}),
     [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleValueTable, SignFlipIsFoldedIn) {

@@ -1,12 +1,12 @@
-// Source text output: the bytes are the contract, so whole files are compared.
+// Source text output: the bytes are the contract, so whole texts are compared.
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
-#include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputWriters.h"
+#include "main/converter/Packing.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
 
@@ -69,18 +69,16 @@ class SourceTextTest : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(SourceTextTest, WritesDbLines) {
   const SourceCase& c = GetParam();
-  TempDir dir;
-  // A WAVE data chunk holds exactly the samples of the case; a chunk behind
-  // it brings the file to the size worth converting.
-  const std::string input = dir / "take.wav";
-  WriteFileBytes(input, WaveFile(c.samples, {}, "pad " + std::string(256, '\0')));
-  brasslark::ConvertOptions options;
-  options.InputText = input;
-  options.DestText = dir / "out-";
-  options.Kind = brasslark::OutputKind::Source;
-  options.BitsPerSample = c.bits;
-  RunConvert(options, CurrentConversionState({}, IdentityValueMap()));
-  EXPECT_EQ(ReadFileBytes(dir / "out-take.asm"), c.text);
+  const auto width = static_cast<brasslark::StorageWidth>(c.bits);
+  const std::vector<uint8_t> samples(c.samples.begin(), c.samples.end());
+  std::vector<uint8_t> packed(brasslark::PackedLength(samples.size(), width));
+  brasslark::PackSamples(samples, brasslark::MakeSampleValueTable(IdentityValueMap(), 0), width, packed);
+  brasslark::PlayerSettings settings;
+  settings.BitsPerSample = width;
+  brasslark::CollectingLogSink sink;
+  const std::vector<uint8_t> text = brasslark::WriteSourceText(std::move(packed), settings, sink);
+  EXPECT_EQ(std::string(text.begin(), text.end()), c.text);
+  EXPECT_TRUE(sink.lines.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SourceTextTest, ::testing::ValuesIn(Cases()),

@@ -75,7 +75,7 @@ TEST_P(AssemblerTest, SourceAssemblesToTheDataOutput) {
   conversions.SelectConversion(1, sink);
   ConvertOptions options;
   options.InputText = dir / "sample.raw";
-  options.BitsPerSample = GetParam().bits;
+  options.BitsPerSample = static_cast<StorageWidth>(GetParam().bits);
   options.Kind = OutputKind::Data;
   options.DestText = dataFolder;
   RunConvertCommand(options, conversions, sink);

@@ -28,8 +28,8 @@ void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.bits << " bits"; 
 class LoopTiming : public testing::TestWithParam<TimingCase> {};
 
 TEST_P(LoopTiming, CountsEverySlotsSlowestPathFromTheCode) {
-  EXPECT_EQ(PlayerSlotCycles(GetParam().bits), GetParam().cycles);
-  EXPECT_EQ(MinimumSpeed(GetParam().bits), GetParam().minimumSpeed);
+  EXPECT_EQ(PlayerSlotCycles(static_cast<StorageWidth>(GetParam().bits)), GetParam().cycles);
+  EXPECT_EQ(MinimumSpeed(static_cast<StorageWidth>(GetParam().bits)), GetParam().minimumSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,9 +55,9 @@ TEST(LoopTiming, SmallTablesAtEightBitsCrossNoPage) {
 
 TEST(PlayedRate, IsTheTimersRateWhileTheLoopKeepsUp) {
   for (int bits : {1, 2, 4, 8}) {
-    const int minimum = MinimumSpeed(bits);
+    const int minimum = MinimumSpeed(static_cast<StorageWidth>(bits));
     for (int speed : {minimum, minimum + 1, 128, 255}) {
-      EXPECT_EQ(PlayedRate(static_cast<uint8_t>(speed), bits), RateForSpeed(speed))
+      EXPECT_EQ(PlayedRate(static_cast<uint8_t>(speed), static_cast<StorageWidth>(bits)), RateForSpeed(speed))
           << bits << " bits, speed " << speed;
     }
   }
@@ -65,11 +65,11 @@ TEST(PlayedRate, IsTheTimersRateWhileTheLoopKeepsUp) {
 
 TEST(PlayedRate, FollowsTheLoopWhenTheTimerIsFaster) {
   // Every slot is slower than 40 cycles: the loop sets the pace alone.
-  EXPECT_EQ(PlayedRate(20, 8), 20621);  // 1,773,447 / 86
-  EXPECT_EQ(PlayedRate(20, 4), 35118);  // 1,773,447 / ((43 + 58) / 2)
-  EXPECT_EQ(PlayedRate(1, 1), 38241);   // 1,773,447 / (371 / 8)
+  EXPECT_EQ(PlayedRate(20, StorageWidth::Bits8), 20621);  // 1,773,447 / 86
+  EXPECT_EQ(PlayedRate(20, StorageWidth::Bits4), 35118);  // 1,773,447 / ((43 + 58) / 2)
+  EXPECT_EQ(PlayedRate(1, StorageWidth::Bits1), 38241);   // 1,773,447 / (371 / 8)
   // A speed of 0 makes the timer count 65,536 clocks.
-  EXPECT_EQ(PlayedRate(0, 4), 14);
+  EXPECT_EQ(PlayedRate(0, StorageWidth::Bits4), 14);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string CountingTable(int count) {
 Bytes Build(int bits, const TConversion& conversion, uint8_t eofByte, uint8_t speed, int color,
             CollectingLogSink& sink) {
   PlayerSettings settings;
-  settings.BitsPerSample = bits;
+  settings.BitsPerSample = static_cast<StorageWidth>(bits);
   settings.Conversion = &conversion;
   settings.EofByte = eofByte;
   settings.SpeedByte = speed;
@@ -194,13 +194,6 @@ TEST(PlayerImage, ColourEntriesClimbThroughSevenLevels) {
   const Bytes image = Build(4, conversion, 0xFF, 0x80, 2, sink);
   const Bytes colours(image.end() - 9, image.end());
   EXPECT_EQ(colours, (Bytes{0x02, 0x02, 0x12, 0x22, 0x32, 0x32, 0x42, 0x52, 0x62}));
-}
-
-TEST(PlayerImage, AnyOtherWidthGetsTheEightBitPlayer) {
-  // Data packed at such a width holds one value per byte.
-  const TConversion conversion = MakeConversion("x", 2, "1,2");
-  CollectingLogSink sink;
-  EXPECT_EQ(Build(3, conversion, 0xFF, 0x80, 5, sink), Build(8, conversion, 0xFF, 0x80, 5, sink));
 }
 
 }  // namespace

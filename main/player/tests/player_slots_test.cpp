@@ -91,7 +91,7 @@ class PlayerSlots : public testing::TestWithParam<Width> {
     }
     conversion_.ValueCount = GetParam().valueCount;
     PlayerSettings settings;
-    settings.BitsPerSample = GetParam().bits;
+    settings.BitsPerSample = static_cast<StorageWidth>(GetParam().bits);
     settings.Conversion = &conversion_;
     settings.SpeedByte = 0x6F;
     settings.FlashColor = 7;

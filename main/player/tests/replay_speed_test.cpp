@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 
 namespace brasslark {
@@ -80,9 +81,9 @@ void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 class ReplaySpeedByteTest : public testing::TestWithParam<SpeedCase> {};
 
 TEST_P(ReplaySpeedByteTest, KeepsTheByteAndSaysWhatPlays) {
-  ConvertOptions options;
+  PlayerOptions options;
   options.Speed = GetParam().source;
-  options.BitsPerSample = GetParam().bits;
+  options.BitsPerSample = static_cast<StorageWidth>(GetParam().bits);
   options.SpeedText = GetParam().speedText;
   CollectingLogSink sink;
   EXPECT_EQ(ReplaySpeedByte(options, GetParam().waveRate, sink), GetParam().speedByte);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputWriters.h"
+
+namespace brasslark {
+
+// What sets the output kinds apart: a new kind is one more row here.
+struct OutputKindTraits {
+  OutputWriter Write;
+  // The extension of an output's own file; empty keeps the input's name.
+  std::string_view Extension;
+  // Whether the output carries the player, which needs the replay speed.
+  bool HasPlayer;
+};
+
+const OutputKindTraits& TraitsOf(OutputKind kind);
+
+// The output path of one input when every input gets its own file: the
+// destination text followed by the input's base name, with the kind's
+// extension ("prg" for programs, "asm" for source text); data keeps the
+// input's name.
+std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName);
+
+}  // namespace brasslark

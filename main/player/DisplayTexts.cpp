@@ -1,0 +1,32 @@
+#include "main/player/DisplayTexts.h"
+
+#include <array>
+#include <cstdio>
+
+#include "main/player/ReplaySpeed.h"
+
+namespace brasslark {
+
+std::string SpeedHexText(int position) {
+  if (position < 0) return {};
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "$%02X", static_cast<unsigned>(position));
+  return digits;
+}
+
+std::string ReplayFrequencyText(int position) {
+  if (position <= 0) return {};
+  return std::to_string(RateForSpeed(position));
+}
+
+std::string ColorName(int position) {
+  static const std::array<const char*, 16> names = {
+      "Black", "White",  "Red",          "Cyan", "Purple",     "Green",      "Blue",      "Yellow",
+      "Orange", "Brown", "Yellow-Green", "Pink", "Blue-Green", "Light Blue", "Dark Blue", "Light Green"};
+  if (position < 0 || position > 15) return {};
+  return names[position];
+}
+
+std::string ColorCaption(int position) { return "(" + ColorName(position) + ")"; }
+
+}  // namespace brasslark
