@@ -59,7 +59,7 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
 }  // namespace
 
 void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink) {
-  ConvertRun run{options, conversions, sink, {}};
+  ConvertRun run{options, conversions, sink, {}, {}};
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
     FileConversion(run, text).ConvertFile();
