@@ -10,6 +10,7 @@
 
 #include "main/converter/FileConversion.h"
 #include "main/converter/OutputNames.h"
+#include "main/converter/Packing.h"
 #include "main/core/FileError.h"
 
 namespace brasslark {
@@ -59,7 +60,7 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
 }  // namespace
 
 void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink) {
-  ConvertRun run{options, conversions, sink, {}, {}};
+  ConvertRun run{options, conversions, sink, {}, {}, CanPackAllOnes(conversions.ValueMap, options.BitsPerSample)};
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
     FileConversion(run, text).ConvertFile();

@@ -120,7 +120,8 @@ std::span<const uint8_t> FileConversion::PackData() {
 }
 
 uint8_t FileConversion::ChooseEndMarker(std::span<const uint8_t> packed) {
-  if (const std::optional<uint8_t> marker = FreeEndMarker(packed)) {
+  const std::optional<uint8_t> marker = run_.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
+  if (marker) {
     Log("EOF byte: " + std::to_string(*marker));
     return *marker;
   }

@@ -35,6 +35,9 @@ struct ConvertRun {
   // takes the place of an earlier one's.
   std::set<std::string> WrittenOutputs;
   RunBuffers Buffers;
+  // Whether packing can give the byte 255 at all; when not, every file's end
+  // marker is 255 without a search.
+  bool CanPackAllOnes = true;
 };
 
 // The conversion of one input file, from opening it to the closed output.
