@@ -59,17 +59,39 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
 
 }  // namespace
 
-void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink) {
+std::vector<std::string> PatternMatches(const std::string& patternText) {
+  const std::string folder = FolderPart(patternText);
+  std::vector<std::string> paths = MatchingEntries(folder, patternText.substr(folder.size()));
+  for (std::string& path : paths) path.insert(0, folder);
+  return paths;
+}
+
+void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
+                       ConvertProgress* progress) {
   ConvertRun run{options, conversions, sink, {}, {}, CanPackAllOnes(conversions.ValueMap, options.BitsPerSample)};
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
+    if (progress) progress->FilesDone(0, 1);
     FileConversion(run, text).ConvertFile();
+    if (progress) progress->FilesDone(1, 1);
     return;
   }
   const std::string folder = FolderPart(text);
   const std::vector<std::string> names = MatchingEntries(folder, text.substr(folder.size()));
-  for (const std::string& name : names) FileConversion(run, folder + name).ConvertFile();
-  sink.Log(std::to_string(names.size()) + " file(s) processed.");
+  const std::size_t total = names.size();
+  for (std::size_t done = 0; done < total; ++done) {
+    if (progress) {
+      progress->FilesDone(done, total);
+      if (progress->StopRequested()) {
+        sink.Log("Warning: stopped by the user after " + std::to_string(done) + " of " + std::to_string(total) +
+                 " file(s).");
+        return;
+      }
+    }
+    FileConversion(run, folder + names[done]).ConvertFile();
+  }
+  if (progress) progress->FilesDone(total, total);
+  sink.Log(std::to_string(total) + " file(s) processed.");
 }
 
 }  // namespace brasslark

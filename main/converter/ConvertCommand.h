@@ -1,16 +1,41 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
 
 namespace brasslark {
 
+// Lets a caller follow a running command and stop it between files. Both are
+// called on the thread that runs the command.
+class ConvertProgress {
+ public:
+  virtual ~ConvertProgress() = default;
+  // done of total files are converted; first called with done 0 before the
+  // first file, when the total is known.
+  virtual void FilesDone(std::size_t done, std::size_t total) = 0;
+  // Asked before each file of a pattern: true ends the command there, with a
+  // "Warning: stopped" line in place of the count of processed files.
+  virtual bool StopRequested() = 0;
+};
+
 // One Convert press: converts the one file named by options.InputText, or every
 // match of the pattern it holds followed by the "N file(s) processed." line.
 // Uses the current conversion and ValueMap of conversions. A failing file
 // operation throws FileError and ends the command; the log keeps its lines.
 void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
-                       LogSink& sink);
+                       LogSink& sink, ConvertProgress* progress = nullptr);
+
+}  // namespace brasslark
+
+namespace brasslark {
+
+// The files a pattern text (holding "*" or "?") converts, in the order it
+// converts them: the folder part joined to each matching entry's name.
+std::vector<std::string> PatternMatches(const std::string& patternText);
 
 }  // namespace brasslark

@@ -15,8 +15,8 @@ std::string SpeedHexText(int position) {
 }
 
 std::string ReplayFrequencyText(int position) {
-  if (position <= 0) return {};
-  return std::to_string(RateForSpeed(position));
+  if (position < 0) return {};
+  return std::to_string(RateForSpeed(position == 0 ? ClocksOfSpeedZero : position));
 }
 
 std::string ColorName(int position) {

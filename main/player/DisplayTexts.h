@@ -5,8 +5,8 @@
 namespace brasslark {
 
 // The speed displays beside the speed box, for a spin position: "$80" and
-// "6928" for 128. A negative position has no hexadecimal text, and a position
-// of 0 or less no frequency: both give the empty text.
+// "6928" for 128. Position 0 plays as the timer's full count of
+// ClocksOfSpeedZero clocks. A negative position has neither text.
 std::string SpeedHexText(int position);
 std::string ReplayFrequencyText(int position);
 

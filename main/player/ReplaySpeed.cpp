@@ -58,10 +58,14 @@ std::string PlayedText(uint8_t speedByte, StorageWidth width) {
 
 uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
   const int32_t speed = stringz::NumberOf(options.SpeedText);
-  const uint8_t speedByte = LowByte(speed);
+  const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
   if (PlaysAsAsked(speed, options.BitsPerSample)) return speedByte;
   std::string asked;
-  if (speed == 0) {
+  if (speed == 0 && options.Speed == SpeedSource::SampleRate) {
+    // The speed text only stands in for a missing rate here; where the
+    // speed source is the sample, the text's box is out of use.
+    asked = "the speed is 0";
+  } else if (speed == 0) {
     asked = "the speed text \"" + options.SpeedText + "\" gives speed 0";
   } else if (speed < 0 || speed > 0xFF) {
     asked = "speed " + std::to_string(speed) + " does not fit in the timer's byte";
@@ -142,12 +146,15 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
       return speedByte;
     }
     // Raw and tracker samples carry no rate, and a WAVE header may say 0: the
-    // speed box stands in.
-    const uint8_t speedByte = LowByte(stringz::NumberOf(options.SpeedText));
+    // speed text stands in. The warning does not name where it came from,
+    // since the window's speed box is disabled while the sample's rate is kept.
+    const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
     sink.Log("Warning: the sample has no usable rate; using speed " + SpeedHexText(speedByte) +
-             " (" + HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") from the speed box.");
+             " (" + HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") instead.");
   }
   return SpeedTextByte(options, sink);
 }
+
+uint8_t SpeedByteOfText(const std::string& speedText) { return LowByte(stringz::NumberOf(speedText)); }
 
 }  // namespace brasslark

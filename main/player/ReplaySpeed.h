@@ -52,4 +52,8 @@ int32_t PlayedRate(uint8_t speedByte, StorageWidth width);
 // always keep up with, saying what will really play.
 uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink);
 
+// The speed byte the player gets from a speed text: the number the text
+// holds (0 for no number), low 8 bits kept.
+uint8_t SpeedByteOfText(const std::string& speedText);
+
 }  // namespace brasslark

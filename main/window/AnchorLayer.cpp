@@ -28,7 +28,9 @@ void AnchorLayer::Apply() const {
   // Parents were registered before their children, so each parent already
   // has its new size when its children are placed.
   for (const Entry& entry : entries_) {
-    const QSize parent = entry.control->parentWidget()->size();
+    // A parent smaller than designed counts as designed: anchors only ever
+    // grow a control, never shrink it or push it out of its parent.
+    const QSize parent = entry.control->parentWidget()->size().expandedTo(entry.parentSize);
     const auto [x, width] =
         Place(entry.designed.x(), entry.designed.width(), entry.parentSize.width(), parent.width(),
               entry.anchors.Has(Anchor::Left), entry.anchors.Has(Anchor::Right));

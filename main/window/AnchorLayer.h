@@ -28,7 +28,8 @@ constexpr Anchors operator|(Anchor first, Anchor second) { return Anchors(first)
 // Keeps absolutely placed controls at their distances to the anchored edges
 // of their parents. Controls are registered parent first, each at its
 // designed place inside a parent of its designed size; Apply then places
-// them all anew after the top-level window changed its size.
+// them all anew after the top-level window changed its size. A parent
+// smaller than its designed size places its controls as designed.
 class AnchorLayer {
  public:
   void Add(QWidget* control, Anchors anchors);

@@ -1,10 +1,16 @@
 // The persisted options of the main window: the input and destination texts
 // and the checked state of the five option radio buttons, written when the
 // window is destroyed and read back when the next one is created.
+//
+// Each value is read on its own. One that cannot be read leaves only its own
+// control in the designed state, is named in one error box, and is not
+// written back at the end unless that control was changed meanwhile, so that
+// a single bad value never costs the user the others.
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -15,41 +21,40 @@ namespace brasslark {
 
 namespace {
 
-// A stored value that this program would never have written.
-std::runtime_error WrongType(const QSettings& settings, const QString& name, const char* expected) {
-  return std::runtime_error(
-      QStringLiteral("The stored setting \"%1\" is not %2 (settings in %3).")
-          .arg(name, QString::fromLatin1(expected), settings.fileName())
-          .toStdString());
-}
+// One stored value as read: its value, or why it has none. A missing value
+// has neither.
+template <typename Value>
+struct StoredValue {
+  std::optional<Value> value;
+  QString problem;
+};
 
-// A missing text reads as empty.
-QString ReadText(const QSettings& settings, const QString& name) {
+StoredValue<QString> ReadText(const QSettings& settings, const QString& name) {
   if (!settings.contains(name)) return {};
   const QVariant value = settings.value(name);
-  if (value.typeId() != QMetaType::QString) throw WrongType(settings, name, "a text");
-  return value.toString();
+  if (value.typeId() != QMetaType::QString) return {std::nullopt, QStringLiteral("is not a text")};
+  return {value.toString(), {}};
 }
 
-// A missing flag reads as unchecked, any number but 0 as checked. Flags are
-// 32-bit numbers; text stores (as on Linux) hold them as decimal digits.
-bool ReadFlag(const QSettings& settings, const QString& name) {
-  if (!settings.contains(name)) return false;
+// Any number but 0 reads as checked. Flags are 32-bit numbers; text stores
+// (as on Linux) hold them as decimal digits.
+StoredValue<bool> ReadFlag(const QSettings& settings, const QString& name) {
+  if (!settings.contains(name)) return {};
   const QVariant value = settings.value(name);
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
-      return value.toLongLong() != 0;
+      return {value.toLongLong() != 0, {}};
     case QMetaType::QString: {
       bool isNumber = false;
       const long long number = value.toString().toLongLong(&isNumber, 10);
-      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return number != 0;
+      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number != 0, {}};
       break;
     }
     default:
       break;
   }
-  throw WrongType(settings, name, "a 32-bit number");
+  return {std::nullopt, QStringLiteral("is not a 32-bit number")};
 }
 
 // Sets a radio button the way a program sets it: checking it clears the
@@ -66,7 +71,22 @@ void SetChecked(QRadioButton* button, bool checked) {
   button->setAutoExclusive(true);
 }
 
+QString UnreadableSettingsText(const QSettings& settings, const QStringList& problems) {
+  return QStringLiteral("Some stored settings could not be read (settings in %1); their controls keep their "
+                        "designed state:\n%2")
+      .arg(settings.fileName(), problems.join('\n'));
+}
+
 }  // namespace
+
+QVariant TFormMain::SettingState(const QString& name) const {
+  if (name == "InputFiles") return EditInputFiles->text();
+  if (name == "DestFolder") return EditDestFolder->text();
+  for (QRadioButton* option : {optSaveExec, optSaveData, optSaveSource, optKeep, optSet}) {
+    if (name == option->objectName() + ".Checked") return option->isChecked();
+  }
+  return {};
+}
 
 void TFormMain::SaveLoadSettings(SettingsDirection direction) {
   const std::unique_ptr<QSettings> settings = setup_.openSettings();
@@ -78,8 +98,23 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
   }
 
   if (direction == SettingsDirection::Save) {
-    for (const auto& [name, edit] : texts) settings->setValue(name, edit->text());
-    for (const auto& [name, option] : flags) settings->setValue(name, qint32{option->isChecked() ? 1 : 0});
+    // A value that could not be read stays as it is stored, unless its
+    // control no longer shows the state it was left in.
+    auto keep = [this](const QString& name) {
+      return unreadableSettings_.contains(name) && SettingState(name) == unreadableStates_.value(name);
+    };
+    bool wrote = false;
+    for (const auto& [name, edit] : texts) {
+      if (keep(name)) continue;
+      settings->setValue(name, edit->text());
+      wrote = true;
+    }
+    for (const auto& [name, option] : flags) {
+      if (keep(name)) continue;
+      settings->setValue(name, qint32{option->isChecked() ? 1 : 0});
+      wrote = true;
+    }
+    if (!wrote) return;
     settings->sync();
     if (settings->status() != QSettings::NoError) {
       throw std::runtime_error(
@@ -88,10 +123,31 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
     return;
   }
 
-  // Nothing stored yet, or a store that cannot be read: the designed state stays.
-  if (settings->status() != QSettings::NoError || settings->allKeys().isEmpty()) return;
-  for (const auto& [name, edit] : texts) edit->setText(ReadText(*settings, name));
-  for (const auto& [name, option] : flags) SetChecked(option, ReadFlag(*settings, name));
+  QStringList problems;
+  auto unreadable = [&](const QString& name, const QString& problem) {
+    problems.append('"' + name + "\" " + problem + '.');
+    unreadableSettings_.append(name);
+  };
+  if (settings->status() != QSettings::NoError) {
+    // Nothing of the store can be trusted: every control keeps its designed
+    // state and nothing is written back unless the user changes it.
+    for (const auto& [name, edit] : texts) unreadable(name, QStringLiteral("could not be read"));
+    for (const auto& [name, option] : flags) unreadable(name, QStringLiteral("could not be read"));
+  } else {
+    // A missing value leaves its control in the designed state.
+    for (const auto& [name, edit] : texts) {
+      const StoredValue<QString> text = ReadText(*settings, name);
+      if (text.value) edit->setText(*text.value);
+      if (!text.problem.isEmpty()) unreadable(name, text.problem);
+    }
+    for (const auto& [name, option] : flags) {
+      const StoredValue<bool> flag = ReadFlag(*settings, name);
+      if (flag.value) SetChecked(option, *flag.value);
+      if (!flag.problem.isEmpty()) unreadable(name, flag.problem);
+    }
+  }
+  for (const QString& name : unreadableSettings_) unreadableStates_.insert(name, SettingState(name));
+  if (!problems.isEmpty()) ShowError(UnreadableSettingsText(*settings, problems), this);
 }
 
 }  // namespace brasslark

@@ -48,7 +48,16 @@ void SpinControl::Step(int direction) {
   SetPosition(static_cast<int>(std::clamp<long long>(target, minimum_, maximum_)));
 }
 
+void SpinControl::SetTextReader(std::function<int(const QString&)> reader) {
+  reader_ = std::move(reader);
+  FollowText(edit_->text());
+}
+
 void SpinControl::FollowText(const QString& text) {
+  if (reader_) {
+    position_ = reader_(text);
+    return;
+  }
   bool isNumber = false;
   const int value = text.trimmed().toInt(&isNumber, 10);
   if (isNumber && value >= minimum_ && value <= maximum_) position_ = value;

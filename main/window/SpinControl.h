@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QToolButton;
@@ -16,7 +17,9 @@ namespace brasslark {
 // Text typed into the edit box moves the position when it is a whole decimal
 // number inside the range. Any other text (out of range, not a number) leaves
 // the position where it was, and the next step starts from there and writes
-// its result over the typed text.
+// its result over the typed text. A text reader set with SetTextReader
+// replaces that rule: the position is then always the number the reader
+// finds in the text, even outside the range, and steps start from it.
 class SpinControl : public QWidget {
   Q_OBJECT
 
@@ -25,6 +28,10 @@ class SpinControl : public QWidget {
               int position);
 
   int Position() const { return position_; }
+
+  // How the edit box's text gives the position, for a box whose text is
+  // read by other rules than whole decimal numbers.
+  void SetTextReader(std::function<int(const QString&)> reader);
 
   // Sets the position (kept inside the range) and writes it into the edit box.
   void SetPosition(int position);
@@ -39,6 +46,7 @@ class SpinControl : public QWidget {
   void FollowText(const QString& text);
 
   QLineEdit* edit_;
+  std::function<int(const QString&)> reader_;
   QToolButton* down_;
   QToolButton* up_;
   int minimum_;

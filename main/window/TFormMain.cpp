@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
@@ -10,17 +14,24 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
+#include "main/player/ReplaySpeed.h"
+#include "main/window/BatchRun.h"
 #include "main/window/DiagnosticViews.h"
+#include "main/window/DroppedFiles.h"
 #include "main/window/FilePickers.h"
 #include "main/window/ImageControl.h"
 #include "main/window/SpinControl.h"
@@ -35,6 +46,15 @@ const QString Caption = QStringLiteral("Quendrel's Brasslark");
 // 584 x 556 less a 4-pixel border on each side and a 19-pixel title bar.
 constexpr QPoint DesignedPosition(189, 99);
 constexpr QSize DesignedClientSize(576, 529);
+
+// While a batch runs, its log lines and progress reach the window at most
+// this often: a few repaints a second, however fast the files go.
+constexpr int BatchReportIntervalMs = 250;
+// The most log lines put into the pane in one go: a few milliseconds' work.
+constexpr std::size_t ReportsPerPass = 250;
+
+const QString ConvertCaption = QStringLiteral("&Convert!");
+const QString StopCaption = QStringLiteral("&Stop");
 
 // Texts cross between the window and the core as the bytes the file system
 // uses, so that a typed file name reaches the core unchanged.
@@ -136,6 +156,13 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
 
   BuildWindow();
   ConnectHandlers();
+  // Files dropped anywhere on the window go to the input box; the edit boxes
+  // and the log pane take dragged text as their own, dragged files not.
+  setAcceptDrops(true);
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (control->acceptDrops()) control->installEventFilter(this);
+  }
+  memoDump->viewport()->installEventFilter(this);
   // The speed and colour displays show what the spin positions give from
   // the first moment on.
   Guarded([this] { EditReplaySpeedChange(); });
@@ -144,6 +171,12 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
 }
 
 TFormMain::~TFormMain() {
+  // A running batch ends after its current file; its last lines have no
+  // window left to go to.
+  if (batch_) {
+    batch_->disconnect(this);
+    batch_.reset();
+  }
   FormDestroy();
   // Taking the window down moves the focus, and controls signal on the way
   // (the conversion list completes a half-typed name when it loses the
@@ -159,6 +192,9 @@ void TFormMain::BuildWindow() {
   setWindowTitle(Caption);
   move(DesignedPosition);
   resize(DesignedClientSize);
+  // Every control has its designed place inside the designed size; a smaller
+  // window would push Convert and the log pane out of sight.
+  setMinimumSize(DesignedClientSize);
   QFont windowFont = FontOf("Tahoma", QFontDatabase::GeneralFont);
   windowFont.setPointSize(8);
   setFont(windowFont);
@@ -187,6 +223,8 @@ void TFormMain::BuildWindow() {
   anchors_.Add(cmdBrowse2, Anchor::Top | Anchor::Right);
   anchors_.Add(memoDump, leftTopRight | Anchor::Bottom);
   anchors_.Add(Image1, leftTopRight | Anchor::Bottom);
+  anchors_.Add(lblPictureHint, leftTopRight);
+  anchors_.Add(ProgressFiles, leftTopRight);
 }
 
 void TFormMain::BuildInputPanel() {
@@ -231,6 +269,9 @@ void TFormMain::BuildSpeedPanel() {
   lblReplaySpeed = MakeLabel(Panel3, "lblReplaySpeed", "Replay Speed:", 24, 59, 73, 13);
   EditReplaySpeed = MakeEdit(Panel3, "EditReplaySpeed", QString::number(DefaultSpeed), 96, 56, 41, 21);
   UpDownSpeed = Place(new SpinControl(Panel3, EditReplaySpeed, 1, 255, 8, DefaultSpeed), "UpDownSpeed", 137, 56, 38, 21);
+  // The spin position is the speed byte Convert takes from the text, so the
+  // displays and the arrows always start from the speed that will play.
+  UpDownSpeed->SetTextReader([](const QString& text) { return int{SpeedByteOfText(ToBytes(text))}; });
   EditReplaySpeedHex = MakeEdit(Panel3, "EditReplaySpeedHex", FromBytes(SpeedHexText(DefaultSpeed)), 184, 56, 41, 21);
   EditReplayFreq = MakeEdit(Panel3, "EditReplayFreq", "44100", 232, 56, 41, 21);
   lblFlashColor = MakeLabel(Panel3, "lblFlashColor", "Flash Color:", 24, 83, 73, 13);
@@ -240,15 +281,28 @@ void TFormMain::BuildSpeedPanel() {
 }
 
 void TFormMain::BuildLowerArea() {
-  cmdOpen = MakeButton(this, "cmdOpen", "&Convert!", 8, 352, 75, 23);
+  cmdOpen = MakeButton(this, "cmdOpen", ConvertCaption, 8, 352, 75, 23);
   cmdView = MakeButton(this, "cmdView", "&View wave", 88, 352, 75, 23);
   cmdDraw = MakeButton(this, "cmdDraw", "Draw", 168, 352, 75, 23);
   EditStep = MakeEdit(this, "EditStep", "1", 248, 352, 41, 21);
   UpDown1 = Place(new SpinControl(this, EditStep, 1, 100, 1, 1), "UpDown1", 289, 352, 38, 21);
   chkSigned = MakeCheckBox(this, "chkSigned", "Signed", 328, 352, 59, 17);
+  // The progress of a batch takes the place of the hidden controls beside
+  // Convert while the batch runs.
+  ProgressFiles = Place(new QProgressBar(this), "ProgressFiles", 88, 352, 478, 23);
+  ProgressFiles->setFormat(QStringLiteral("%v of %m files"));
+  ProgressFiles->hide();
+  batchTimer_ = new QTimer(this);
+  batchTimer_->setInterval(BatchReportIntervalMs);
+  connect(batchTimer_, &QTimer::timeout, this, [this] { Guarded([this] { TakeBatchReports(); }); });
   // The image lies under the lower part of the log pane; made first, it is
   // drawn behind the pane whenever both are shown.
   Image1 = Place(new ImageControl(this), "Image1", 8, 408, 558, 113);
+  // The hint sits above the image, where the top of the log pane is; made
+  // before the pane, it lies behind it whenever the pane is shown.
+  lblPictureHint = MakeLabel(this, "lblPictureHint", "Double-click the picture to return to the log.", 8, 388,
+                             558, 17);
+  Image1->installEventFilter(this);
   memoDump = Place(new QPlainTextEdit(this), "memoDump", 8, 384, 558, 137);
   QFont logFont = FontOf("Lucida Console", QFontDatabase::FixedFont);
   logFont.setPixelSize(11);
@@ -260,7 +314,8 @@ void TFormMain::BuildLowerArea() {
   memoDump->viewport()->installEventFilter(this);
 
   // The waveform tuning controls and the view buttons are kept out of sight.
-  for (QWidget* hidden : std::initializer_list<QWidget*>{cmdView, cmdDraw, UpDown1, chkSigned, EditStep, Image1}) {
+  for (QWidget* hidden :
+       std::initializer_list<QWidget*>{cmdView, cmdDraw, UpDown1, chkSigned, EditStep, Image1, lblPictureHint}) {
     hidden->hide();
   }
 }
@@ -315,6 +370,20 @@ void TFormMain::ConnectHandlers() {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      auto* control = qobject_cast<QWidget*>(watched);
+      if (control && HandleFileDrag(control, static_cast<QDropEvent*>(event))) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  if (watched == Image1 && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    lblPictureHint->setVisible(!Image1->isHidden());
+  }
   if (watched == memoDump->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     Guarded([this] { memoDumpDblClick(); });
   }
@@ -358,16 +427,17 @@ void TFormMain::Log(const std::string& line) {
   if (handlersRunning_ == 0) FlushLog();
 }
 
-// Laying out the pane's text costs far more per call than per line, and the
+// Appending to the pane costs far more per call than per line, and the
 // window is not drawn while a handler runs anyway: the lines of one handler
-// (a batch of a thousand files, say) go into the pane in one append when it
-// ends, or when a box opens on the way.
+// go into the pane in one append when it ends, or when a box opens on the
+// way. The pane scrolls to the new lines without moving its text cursor, so
+// that a word the user selected stays selected while a batch logs on.
 void TFormMain::FlushLog() {
   if (pendingLog_.isEmpty()) return;
   memoDump->appendPlainText(pendingLog_.join('\n'));
   pendingLog_.clear();
-  memoDump->moveCursor(QTextCursor::End);
-  memoDump->ensureCursorVisible();
+  QScrollBar* scroll = memoDump->verticalScrollBar();
+  scroll->setValue(scroll->maximum());
 }
 
 // ---------------------------------------------------------------------------
@@ -402,6 +472,7 @@ void TFormMain::FormResize() {
 }
 
 QImage& TFormMain::Image1Surface() {
+  pictureDrawn_ = true;
   if (Image1->Surface().isNull()) Image1->ResizeSurface(Image1->size());
   return Image1->Surface();
 }
@@ -485,6 +556,13 @@ void TFormMain::EditFlashColorChange() {
 // Convert
 
 void TFormMain::cmdOpenClick() {
+  // While a batch runs the button reads "Stop": the batch ends after the
+  // file it is converting.
+  if (batch_) {
+    batch_->RequestStop();
+    cmdOpen->setEnabled(false);
+    return;
+  }
   if (conversions_.ConversionCount() == 0) {
     Log("Warning: no conversion is available; nothing converted.");
     return;
@@ -512,7 +590,110 @@ void TFormMain::cmdOpenClick() {
   options.Speed = optKeep->isChecked() ? SpeedSource::SampleRate : SpeedSource::SpeedText;
   options.SpeedText = ToBytes(EditReplaySpeed->text());
   options.FlashColor = UpDownColor->Position();
-  RunConvertCommand(options, conversions_, *this);
+  batch_ = std::make_unique<BatchRun>(std::move(options), conversions_);
+  connect(batch_.get(), &BatchRun::Finished, this, [this] { Guarded([this] { BatchFinished(); }); },
+          Qt::QueuedConnection);
+  ShowBatchRunning(true);
+  batch_->Start();
+  batchTimer_->start();
+}
+
+// Lines go into the pane in passes of a bounded size, so that a backlog
+// never holds up the window for long; the pane is drawn again only when it
+// has caught up.
+void TFormMain::TakeBatchReports() {
+  // A message box waits in a loop of its own, in which the timer fires again.
+  if (!batch_ || takingReports_) return;
+  takingReports_ = true;
+  bool more = false;
+  for (BatchRun::Report& report : batch_->TakeReports(ReportsPerPass, more)) {
+    if (report.message) {
+      ShowMessage(report.text);
+    } else {
+      Log(report.text);
+    }
+  }
+  takingReports_ = false;
+  ProgressFiles->setMaximum(static_cast<int>(batch_->Total()));
+  ProgressFiles->setValue(static_cast<int>(batch_->Done()));
+  memoDump->setUpdatesEnabled(!more);
+  FlushLog();
+  if (more) {
+    QTimer::singleShot(0, this, [this] { Guarded([this] { TakeBatchReports(); }); });
+  } else if (batchEnded_) {
+    EndBatch();
+  }
+}
+
+void TFormMain::BatchFinished() {
+  if (!batch_) return;
+  batchTimer_->stop();
+  batch_->Wait();
+  batchEnded_ = true;
+  TakeBatchReports();
+}
+
+void TFormMain::EndBatch() {
+  const std::unique_ptr<BatchRun> finished = std::move(batch_);
+  batchEnded_ = false;
+  ShowBatchRunning(false);
+  if (finished->Error()) ShowError(FromBytes(*finished->Error()), this);
+}
+
+// Everything that would change the running batch is out of use while it runs;
+// Convert becomes its Stop button.
+void TFormMain::ShowBatchRunning(bool running) {
+  for (QWidget* panel : {Panel1, Panel4, Panel2, Panel3}) panel->setEnabled(!running);
+  cmdOpen->setText(running ? StopCaption : ConvertCaption);
+  ProgressFiles->setVisible(running);
+  if (running) {
+    ProgressFiles->setRange(0, 0);
+    cmdOpen->setEnabled(true);
+  } else {
+    EditInputFilesChange();
+  }
+  emit BatchRunningChanged(running);
+}
+
+// ---------------------------------------------------------------------------
+// Dragged files
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) { HandleFileDrag(this, event); }
+void TFormMain::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(this, event); }
+void TFormMain::dropEvent(QDropEvent* event) { HandleFileDrag(this, event); }
+
+bool TFormMain::HandleFileDrag(QWidget* target, QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data || !data->hasUrls()) return false;  // dragged text is the controls' own business
+  QStringList paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) break;
+    paths.append(url.toLocalFile());
+  }
+  const bool allLocal = !paths.isEmpty() && paths.size() == data->urls().size();
+  // A folder fills the destination box, files the input box; nothing is
+  // taken while a batch runs, since both boxes are out of use then.
+  const bool folder = allLocal && paths.size() == 1 && QFileInfo(paths.front()).isDir();
+  const bool files = allLocal && std::all_of(paths.begin(), paths.end(), [](const QString& path) {
+                       return QFileInfo(path).isFile();
+                     });
+  const bool taken = !batch_ && ((target == EditDestFolder && folder) || (target != EditDestFolder && files));
+  if (!taken) {
+    event->ignore();
+    return true;
+  }
+  event->acceptProposedAction();
+  if (event->type() != QEvent::Drop) return true;
+  Guarded([&] {
+    if (folder) {
+      EditDestFolder->setText(DestinationFromFolder(paths.front()));
+      return;
+    }
+    std::vector<std::string> dropped;
+    for (const QString& path : paths) dropped.push_back(ToBytes(path));
+    EditInputFiles->setText(FromBytes(InputTextForDroppedFiles(dropped)));
+  });
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -559,7 +740,11 @@ void TFormMain::cmdDrawClick() {
   Image1->update();
 }
 
-void TFormMain::memoDumpDblClick() { ShowImageOnly(memoDump, Image1); }
+// Without a picture the double-click is left to the pane, which selects the
+// word under the mouse.
+void TFormMain::memoDumpDblClick() {
+  if (pictureDrawn_) ShowImageOnly(memoDump, Image1);
+}
 
 // The pane comes back in front of the image, which stays shown behind it
 // until the next log line hides it.

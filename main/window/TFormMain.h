@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,17 +16,21 @@
 #include "main/window/AnchorLayer.h"
 
 class QCheckBox;
+class QDropEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSettings;
+class QTimer;
 
 namespace brasslark {
 
+class BatchRun;
 class ImageControl;
 class PickerDialogs;
 class SpinControl;
@@ -74,8 +80,12 @@ class TFormMain : public QWidget, public LogSink {
   const ConversionState& Conversions() const { return conversions_; }
 
   // The bitmap behind Image1 that the diagnostic views draw on; created at
-  // Image1's size the first time it is asked for.
+  // Image1's size the first time it is asked for. Asking for it means drawing
+  // on it: from then on a double-click on the log pane shows the picture.
   QImage& Image1Surface();
+
+  // Whether a Convert press is converting on its own thread.
+  bool BatchRunning() const { return batch_ != nullptr; }
 
   // Controls on the window, in tab order.
   QFrame* Panel1;
@@ -90,6 +100,10 @@ class TFormMain : public QWidget, public LogSink {
   QPlainTextEdit* memoDump;
   QLineEdit* EditStep;
   ImageControl* Image1;
+  // Files done of the total while a batch runs; hidden otherwise.
+  QProgressBar* ProgressFiles;
+  // Shown with the picture: how to get back to the log.
+  QLabel* lblPictureHint;
 
   // Panel1: input and destination.
   QLabel* LabelInputFiles;
@@ -128,9 +142,16 @@ class TFormMain : public QWidget, public LogSink {
   SpinControl* UpDownColor;
   QLabel* lblColor;
 
+ signals:
+  // A batch began or ended (its log lines are all in the pane by then).
+  void BatchRunningChanged(bool running);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Building the controls at their designed places.
@@ -153,6 +174,8 @@ class TFormMain : public QWidget, public LogSink {
   void FormDestroy();
   void FormResize();
   void SaveLoadSettings(SettingsDirection direction);
+  // What the control of a stored value shows: a text or a checked state.
+  QVariant SettingState(const QString& name) const;
   void LoadConversions();
   void SelectConversion(int k);
 
@@ -163,6 +186,15 @@ class TFormMain : public QWidget, public LogSink {
   void EditFlashColorChange();
   void cboConversionChange();
   void cmdOpenClick();
+  // The running batch: its reports into the log pane, its end.
+  void TakeBatchReports();
+  void BatchFinished();
+  void EndBatch();
+  void ShowBatchRunning(bool running);
+
+  // Files and folders dragged onto the window: whether the drag is taken, and
+  // on a drop what it fills in.
+  bool HandleFileDrag(QWidget* target, QDropEvent* event);
 
   // Handlers of the file pickers and the diagnostic views.
   void cmdBrowseClick();
@@ -178,8 +210,19 @@ class TFormMain : public QWidget, public LogSink {
   StorageWidth bitsPerSample_ = StorageWidth::Bits8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
+  // Stored values that could not be read, and what their controls showed
+  // when loading ended.
+  QStringList unreadableSettings_;
+  QHash<QString, QVariant> unreadableStates_;
+  // Whether a diagnostic view has drawn on Image1's surface: until then
+  // there is no picture to switch to, and a double-click selects a word.
+  bool pictureDrawn_ = false;
   int handlersRunning_ = 0;
   QStringList pendingLog_;  // logged by the running handler, not yet in the pane
+  std::unique_ptr<BatchRun> batch_;  // the Convert press running, if any
+  QTimer* batchTimer_;               // brings its reports into the window
+  bool takingReports_ = false;
+  bool batchEnded_ = false;  // its thread has ended; reports may still wait
 };
 
 }  // namespace brasslark

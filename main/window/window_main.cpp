@@ -2,7 +2,8 @@
 //
 // One option exists for the documentation tools and is not offered to users:
 // "--screenshot PATH" opens the window, presses Convert once when it is
-// enabled, saves a picture of the window as PATH and ends.
+// enabled and waits for it to finish, saves a picture of the window as PATH
+// and ends.
 
 #include <QApplication>
 #include <QFile>
@@ -45,13 +46,23 @@ int main(int argc, char** argv) {
   if (screenshotPath.isEmpty()) return application.exec();
 
   int result = 0;
-  QTimer::singleShot(0, &form, [&] {
-    if (form.cmdOpen->isEnabled()) form.cmdOpen->click();
+  auto grab = [&] {
     if (!form.grab().save(screenshotPath)) {
       std::fprintf(stderr, "Could not save the picture of the window as %s\n", qPrintable(screenshotPath));
       result = 1;
     }
     application.quit();
+  };
+  // The picture is taken once the batch has ended and its log is shown.
+  QObject::connect(&form, &brasslark::TFormMain::BatchRunningChanged, &form, [&](bool running) {
+    if (!running) grab();
+  });
+  QTimer::singleShot(0, &form, [&] {
+    if (form.cmdOpen->isEnabled()) {
+      form.cmdOpen->click();
+    } else {
+      grab();
+    }
   });
   application.exec();
   return result;

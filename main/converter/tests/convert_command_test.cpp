@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
 #include "main/player/PlayerImage.h"
@@ -79,6 +80,60 @@ TEST_F(ConvertCommandTest, FolderAmongMatchesIsCountedSilently) {
   EXPECT_EQ(Run(dir_ / "in/?.raw"), Join({FileLines(a, "256", "Raw file", "Opened " + options_.DestText +
                                                                                "a.raw (new file)."),
                                           {"2 file(s) processed."}}));
+}
+
+// Follows a pattern run and asks for a stop once stopAt files are done.
+class StoppingProgress : public brasslark::ConvertProgress {
+ public:
+  explicit StoppingProgress(std::size_t stopAt) : stopAt_(stopAt) {}
+  void FilesDone(std::size_t done, std::size_t total) override {
+    reports.push_back(std::to_string(done) + "/" + std::to_string(total));
+    done_ = done;
+  }
+  bool StopRequested() override { return done_ >= stopAt_; }
+
+  std::vector<std::string> reports;
+
+ private:
+  std::size_t stopAt_;
+  std::size_t done_ = 0;
+};
+
+TEST_F(ConvertCommandTest, StopEndsAPatternBeforeTheNextFile) {
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  const std::string b = Input("b.raw", ConstantSamples(256, 0x20));
+  Input("c.raw", ConstantSamples(256, 0x30));
+  const std::string out = options_.DestText;
+  options_.InputText = dir_ / "in/*.raw";
+  brasslark::CollectingLogSink sink;
+  StoppingProgress progress(2);
+
+  brasslark::RunConvertCommand(options_, conversions_, sink, &progress);
+
+  EXPECT_EQ(sink.lines, Join({FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
+                              FileLines(b, "256", "Raw file", "Opened " + out + "b.raw (new file)."),
+                              {"Warning: stopped by the user after 2 of 3 file(s)."}}));
+  EXPECT_EQ(progress.reports, (std::vector<std::string>{"0/3", "1/3", "2/3"}));
+  EXPECT_EQ(ReadFileBytes(out + "b.raw"), ConstantSamples(256, 0x02));
+  struct stat info;
+  EXPECT_NE(::stat((out + "c.raw").c_str(), &info), 0);
+}
+
+TEST_F(ConvertCommandTest, ProgressOfAWholePatternAndOfOneFile) {
+  const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
+  Input("b.raw", ConstantSamples(256, 0x20));
+  StoppingProgress pattern(99);
+  brasslark::CollectingLogSink sink;
+  options_.InputText = dir_ / "in/*.raw";
+  brasslark::RunConvertCommand(options_, conversions_, sink, &pattern);
+  EXPECT_EQ(pattern.reports, (std::vector<std::string>{"0/2", "1/2", "2/2"}));
+  EXPECT_EQ(sink.lines.back(), "2 file(s) processed.");
+
+  StoppingProgress single(0);  // a stop asked for does not keep one file from its conversion
+  options_.InputText = a;
+  brasslark::RunConvertCommand(options_, conversions_, sink, &single);
+  EXPECT_EQ(single.reports, (std::vector<std::string>{"0/1", "1/1"}));
+  EXPECT_EQ(sink.lines.back(), "");
 }
 
 struct PatternCase {

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{13, "$0D", "68210"}, DisplayCase{37, "$25", "23966"},
                     DisplayCase{39, "$27", "22736"}, DisplayCase{111, "$6F", "7988"},
                     DisplayCase{255, "$FF", "3477"}, DisplayCase{256, "$100", "3464"},
-                    DisplayCase{0, "$00", ""}, DisplayCase{-1, "", ""}));
+                    DisplayCase{0, "$00", "14"}, DisplayCase{-1, "", ""}));
 
 TEST(ColorNames, NameEveryTedColourAndNothingElse) {
   const std::vector<std::string> names = {
@@ -120,17 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "come late, and it plays at about 35,118 Hz."}},
         SpeedCase{"no rate",
                   Rate, 4, 0, "128", 0x80,
-                  {"Warning: the sample has no usable rate; using speed $80 (6,928 Hz) from the "
-                   "speed box."}},
+                  {"Warning: the sample has no usable rate; using speed $80 (6,928 Hz) instead."}},
         SpeedCase{"negative rate",
                   Rate, 1, -22050, "$40", 0x40,
-                  {"Warning: the sample has no usable rate; using speed $40 (13,855 Hz) from the "
-                   "speed box."}},
+                  {"Warning: the sample has no usable rate; using speed $40 (13,855 Hz) instead."}},
         SpeedCase{"no rate and no speed",
                   Rate, 8, 0, "", 0x00,
-                  {"Warning: the sample has no usable rate; using speed $00 (14 Hz) from the "
-                   "speed box.",
-                   "Warning: the speed text \"\" gives speed 0; the player gets speed $00, which "
+                  {"Warning: the sample has no usable rate; using speed $00 (14 Hz) instead.",
+                   "Warning: the speed is 0; the player gets speed $00, which "
                    "the timer counts as 65,536 clocks, and plays at 14 Hz."}},
         SpeedCase{"rate 3000 wraps",
                   Rate, 4, 3000, "128", 0x28,

@@ -81,7 +81,7 @@ class ConvertPressTest : public QObject {
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
     QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
     QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(width)), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+    PressConvertAndWait(*form);
 
     QCOMPARE(world.boxes->errors, QStringList());
     QFile output(destination + "tone.wav");
@@ -127,13 +127,48 @@ class ConvertPressTest : public QObject {
     // The destination folder does not exist, so the output cannot be made.
     QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("missing") + "/");
-    QTest::mouseClick(Find<QPushButton>(*form, "cmdOpen"), Qt::LeftButton);
+    PressConvertAndWait(*form);
 
     QCOMPARE(world.boxes->errors.size(), 1);
     QVERIFY2(world.boxes->errors.first().contains(world.Path("missing")), qPrintable(world.boxes->errors.first()));
     // The log shows what was done before the failure, behind the box already.
     QVERIFY(logAtError.contains("Opened file " + input));
     QCOMPARE(LogLines(*form), logAtError);
+  }
+
+  // With the sample's rate kept, the speed box is out of use, so the warning
+  // about a sample without a rate does not send the user there.
+  void noWarningPointsToADisabledControl_data() {
+    QTest::addColumn<QString>("speedText");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("designed speed") << "128"
+                                    << QStringList{"Warning: the sample has no usable rate; using speed $80 (6,928 Hz) instead."};
+    QTest::newRow("no number") << "x"
+                               << QStringList{"Warning: the sample has no usable rate; using speed $00 (14 Hz) instead.",
+                                              "Warning: the speed is 0; the player gets speed $00, which the timer "
+                                              "counts as 65,536 clocks, and plays at 14 Hz."};
+  }
+
+  void noWarningPointsToADisabledControl() {
+    QFETCH(QString, speedText);
+    QFETCH(QStringList, warnings);
+    FormWorld world;
+    auto form = world.OpenWindow();
+    const QString input = world.Path("tone.raw");
+    world.WriteFile(input, Ramp());
+    Retype(Find<QLineEdit>(*form, "EditReplaySpeed"), speedText);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out.prg"));
+    QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
+    QVERIFY(!Find<QLineEdit>(*form, "EditReplaySpeed")->isEnabled());
+
+    PressConvertAndWait(*form);
+
+    QStringList logged;
+    for (const QString& line : LogLines(*form)) {
+      if (line.startsWith("Warning: ")) logged.append(line);
+    }
+    QCOMPARE(logged, warnings);
   }
 
   void typedTextChoosesOnlyAListedConversion() {

@@ -149,6 +149,13 @@ inline void Retype(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
+// Presses Convert and waits until its batch, run on a thread of its own, has
+// ended and its log is in the pane.
+inline void PressConvertAndWait(brasslark::TFormMain& form) {
+  QTest::mouseClick(Find<QPushButton>(form, "cmdOpen"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!form.BatchRunning(), 120000);
+}
+
 inline void ShowAndWait(QWidget& form) {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "FormTestSupport.h"
+#include "main/window/AnchorLayer.h"
 #include "main/window/ImageControl.h"
 
 using namespace windowtest;
@@ -62,6 +63,35 @@ class LayoutTest : public QObject {
     // Back to the designed size, everything is where it was designed.
     form->resize(576, 529);
     QTRY_COMPARE(widget->geometry(), designed);
+  }
+
+  void windowDoesNotShrinkBelowItsDesignedSize() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+
+    form->resize(400, 300);
+
+    QCOMPARE(form->minimumSize(), QSize(576, 529));
+    QCOMPARE(form->size(), QSize(576, 529));
+    QCOMPARE(Find<QWidget>(*form, "cmdOpen")->geometry(), QRect(8, 352, 75, 23));
+    QCOMPARE(Find<QWidget>(*form, "memoDump")->geometry(), QRect(8, 384, 558, 137));
+  }
+
+  // Placed in a parent smaller than designed, anchored controls keep their
+  // designed places and sizes.
+  void anchorsNeverShrinkAControl() {
+    QWidget parent;
+    parent.resize(200, 100);
+    auto* child = new QWidget(&parent);
+    child->setGeometry(10, 10, 180, 80);
+    brasslark::AnchorLayer anchors;
+    anchors.Add(child, brasslark::Anchor::Left | brasslark::Anchor::Top | brasslark::Anchor::Right |
+                           brasslark::Anchor::Bottom);
+
+    parent.resize(50, 40);
+    anchors.Apply();
+
+    QCOMPARE(child->geometry(), QRect(10, 10, 180, 80));
   }
 
   void logBringsThePaneBackInFrontOfTheImage() {

@@ -1,6 +1,8 @@
 // The persisted options: two texts and five flags, written when the window
 // is destroyed and read back when the next one starts.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -94,15 +96,15 @@ class SettingsTest : public QObject {
     QTest::addColumn<QString>("checked");
     QTest::addColumn<bool>("convert");
     QTest::addColumn<bool>("speedBox");
-    QTest::newRow("input text only: nothing checked")
-        << QVariantMap{{"InputFiles", "in.wav"}} << "00000" << false << false;
+    QTest::newRow("input text only: missing flags keep the designed choice")
+        << QVariantMap{{"InputFiles", "in.wav"}} << "10001" << false << true;
     QTest::newRow("flag 2 reads checked")
         << QVariantMap{{"InputFiles", "a"}, {"DestFolder", "b"}, {"optSaveData.Checked", 2}, {"optKeep.Checked", 2}}
         << "01010" << true << false;
     QTest::newRow("any other non-zero flag reads checked")
         << QVariantMap{{"optSaveExec.Checked", -1}, {"optSet.Checked", 4294967295u}} << "10001" << false << true;
     QTest::newRow("a later flag of the group wins")
-        << QVariantMap{{"optSaveExec.Checked", 1}, {"optSaveSource.Checked", 1}} << "00100" << false << false;
+        << QVariantMap{{"optSaveExec.Checked", 1}, {"optSaveSource.Checked", 1}} << "00101" << false << false;
     QTest::newRow("zero flags clear the designed choice")
         << QVariantMap{{"optSaveExec.Checked", 0}, {"optSet.Checked", 0}} << "00000" << false << false;
   }
@@ -127,23 +129,30 @@ class SettingsTest : public QObject {
     QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
   }
 
-  void wrongTypeEndsTheStartUp_data() {
+  // Stored besides the wrong value: "in", "dest" and the flags 0 1 0 1 0
+  // (data, keep). Only the wrong value's control keeps its designed state
+  // (empty texts; exec and set checked, the others not), the rest of the
+  // start-up runs, and closing the window leaves the wrong value as stored.
+  void eachUnreadableValueKeepsOnlyItsOwnControl_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("destination");  // what the destination box holds afterwards
-    QTest::addColumn<QString>("checked");      // the five option buttons afterwards
-    // Stored besides the wrong value: "in", "dest" and the flags 0 1 0 1 0.
-    // Values before the wrong one are read, the ones behind it are not.
-    QTest::newRow("list for the input text") << "InputFiles" << QVariant(QStringList{"a", "b"}) << "" << "10001";
-    QTest::newRow("list for the destination") << "DestFolder" << QVariant(QStringList{"a", "b"}) << "" << "10001";
-    QTest::newRow("word for the first flag") << "optSaveExec.Checked" << QVariant("abc") << "dest" << "10001";
-    QTest::newRow("empty text for a flag") << "optKeep.Checked" << QVariant("") << "dest" << "01001";
-    QTest::newRow("flag beyond 32 bits") << "optSet.Checked" << QVariant("4294967296") << "dest" << "01010";
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("checked");
+    const QVariant list(QStringList{"a", "b"});
+    QTest::newRow("list for the input text") << "InputFiles" << list << "" << "dest" << "01010";
+    QTest::newRow("list for the destination") << "DestFolder" << list << "in" << "" << "01010";
+    QTest::newRow("word for optSaveExec") << "optSaveExec.Checked" << QVariant("abc") << "in" << "dest" << "01010";
+    QTest::newRow("word for optSaveData") << "optSaveData.Checked" << QVariant("abc") << "in" << "dest" << "00010";
+    QTest::newRow("empty text for optSaveSource") << "optSaveSource.Checked" << QVariant("") << "in" << "dest" << "01010";
+    QTest::newRow("empty text for optKeep") << "optKeep.Checked" << QVariant("") << "in" << "dest" << "01000";
+    QTest::newRow("optSet beyond 32 bits") << "optSet.Checked" << QVariant("4294967296") << "in" << "dest" << "01010";
   }
 
-  void wrongTypeEndsTheStartUp() {
+  void eachUnreadableValueKeepsOnlyItsOwnControl() {
     QFETCH(QString, name);
     QFETCH(QVariant, value);
+    QFETCH(QString, input);
     QFETCH(QString, destination);
     QFETCH(QString, checked);
     FormWorld world;
@@ -157,11 +166,72 @@ class SettingsTest : public QObject {
 
     QCOMPARE(world.boxes->errors.size(), 1);
     QVERIFY2(world.boxes->errors.first().contains('"' + name + '"'), qPrintable(world.boxes->errors.first()));
+    QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), input);
     QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), destination);
     QCOMPARE(CheckedOptions(*form), checked);
-    // The rest of the start-up did not run: no definitions, no log line.
-    QCOMPARE(Find<QComboBox>(*form, "cboConversion")->count(), 0);
-    QCOMPARE(LogLines(*form), QStringList());
+    // The rest of the start-up ran.
+    QCOMPARE(Find<QComboBox>(*form, "cboConversion")->count(), 2);
+    QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
+    QCOMPARE(Find<QPushButton>(*form, "cmdOpen")->isEnabled(), !input.isEmpty() && !destination.isEmpty());
+
+    form.reset();
+    const auto settings = world.OpenSettings();
+    QCOMPARE(settings->value(name), value);
+    if (name != "InputFiles") QCOMPARE(settings->value("InputFiles").toString(), QString("in"));
+    if (name != "optKeep.Checked") QCOMPARE(settings->value("optKeep.Checked").toInt(), checked[3] == '1' ? 1 : 0);
+    QCOMPARE(world.boxes->errors.size(), 1);
+  }
+
+  void oneBoxNamesEveryUnreadableValue() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    world.StoreSettings({{"InputFiles", QStringList{"a", "b"}}, {"DestFolder", "dest"}, {"optKeep.Checked", "x"}});
+
+    auto form = world.MakeForm();
+
+    QCOMPARE(world.boxes->errors.size(), 1);
+    const QString& box = world.boxes->errors.first();
+    QVERIFY2(box.contains("\"InputFiles\"") && box.contains("\"optKeep.Checked\"") && !box.contains("DestFolder"),
+             qPrintable(box));
+    QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), QString("dest"));
+  }
+
+  // A control the user changed is saved even though its value could not be read.
+  void aChangedControlReplacesItsUnreadableValue() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    world.StoreSettings({{"InputFiles", QStringList{"a", "b"}}, {"optKeep.Checked", "x"}, {"optSet.Checked", "y"}});
+    {
+      auto form = world.MakeForm();
+      ShowAndWait(*form);
+      Type(Find<QLineEdit>(*form, "EditInputFiles"), "typed");
+      QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
+    }
+    const auto settings = world.OpenSettings();
+    QCOMPARE(settings->value("InputFiles").toString(), QString("typed"));
+    QCOMPARE(StoredFlags(*settings), QString("10010"));
+  }
+
+  // A store that cannot be read at all: every control keeps its designed
+  // state, the start-up goes on, and the store is left alone at the end.
+  void anUnreadableStoreIsReportedAndLeftAlone() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    // A folder where the store's file should be.
+    QVERIFY(QDir().mkpath(world.SettingsPath()));
+    {
+      auto form = world.MakeForm();
+      QCOMPARE(world.boxes->errors.size(), 1);
+      const QString& box = world.boxes->errors.first();
+      for (const char* name : {"InputFiles", "DestFolder", "optSaveExec.Checked", "optSaveData.Checked",
+                               "optSaveSource.Checked", "optKeep.Checked", "optSet.Checked"}) {
+        QVERIFY2(box.contains('"' + QString::fromLatin1(name) + '"'), qPrintable(box));
+      }
+      QCOMPARE(CheckedOptions(*form), QString("10001"));
+      QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
+    }
+    QVERIFY(QFileInfo(world.SettingsPath()).isDir());
+    QCOMPARE(world.boxes->errors.size(), 1);
   }
 
   void aStoreThatCannotBeWrittenIsReported() {

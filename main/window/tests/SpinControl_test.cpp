@@ -96,26 +96,39 @@ class SpinControlTest : public QObject {
     QCOMPARE(Find<QLabel>(*form, "lblColor")->text(), caption);
   }
 
-  void typedSpeedMovesThePositionOnlyInsideTheRange() {
+  // Whatever is typed, the displays show the speed byte that Convert takes
+  // from the text (its number, low 8 bits kept; 0 for no number, which the
+  // timer counts as 65,536 clocks), and the right arrow steps from there.
+  void displaysShowTheSpeedConvertTakes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("afterRightArrow");
+    QTest::newRow("in range") << "200" << "$C8" << "4434" << "208";
+    QTest::newRow("300 wraps to 44") << "300" << "$2C" << "20153" << "52";
+    QTest::newRow("2000 wraps to 208") << "2000" << "$D0" << "4263" << "216";
+    QTest::newRow("hexadecimal") << "$40" << "$40" << "13855" << "72";
+    QTest::newRow("-1 wraps to 255") << "-1" << "$FF" << "3477" << "255";
+    QTest::newRow("no number is 0") << "x" << "$00" << "14" << "8";
+  }
+
+  void displaysShowTheSpeedConvertTakes() {
+    QFETCH(QString, typed);
+    QFETCH(QString, hex);
+    QFETCH(QString, frequency);
+    QFETCH(QString, afterRightArrow);
     FormWorld world;
     auto form = world.OpenWindow();
     auto* edit = Find<QLineEdit>(*form, "EditReplaySpeed");
-    auto* hex = Find<QLineEdit>(*form, "EditReplaySpeedHex");
+    // Typed key by key, passing other numbers on the way.
+    Retype(edit, typed);
 
-    Retype(edit, "200");
-    QCOMPARE(hex->text(), QString("$C8"));
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplaySpeedHex")->text(), hex);
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplayFreq")->text(), frequency);
 
-    // Out of range, or no number: the position stays where the last valid
-    // text put it, and the next step starts from there.
-    QTest::keyClick(edit, Qt::Key_End);
-    QTest::keyClicks(edit, "0");
-    QCOMPARE(edit->text(), QString("2000"));
-    QCOMPARE(hex->text(), QString("$C8"));
-    Retype(edit, "x");
-    QCOMPARE(hex->text(), QString("$C8"));
-    QTest::keyClick(edit, Qt::Key_Up);
-    QCOMPARE(edit->text(), QString("208"));
-    QCOMPARE(hex->text(), QString("$D0"));
+    auto* spin = Find<brasslark::SpinControl>(*form, "UpDownSpeed");
+    QTest::mouseClick(Find<QToolButton>(*spin, "RightArrow"), Qt::LeftButton);
+    QCOMPARE(edit->text(), afterRightArrow);
   }
 
   void frequencyBoxTakesTypingWithoutEffect() {

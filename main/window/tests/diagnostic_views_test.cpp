@@ -336,8 +336,29 @@ class DiagnosticViewsTest : public QObject {
     }
   }
 
-  // Double-click on the pane: image only. Double-click on the image: the pane
-  // in front of the image, which stays shown. A log line: the pane alone.
+  // Before anything is drawn there is no picture: a double-click on the pane
+  // selects the word under the mouse and the pane stays.
+  void doubleClickSelectsAWordWhileThereIsNoPicture() {
+    FormWorld world;
+    world.WriteIni(windowtest::TwoDefinitions());
+    auto form = world.MakeForm();
+    windowtest::ShowAndWait(*form);
+    auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
+    QTextCursor word(pane->document());
+    word.setPosition(QString("Using conv").size());
+
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, pane->cursorRect(word).center());
+
+    QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
+    QCOMPARE(pane->textCursor().selectedText(), QString("conversion"));
+    // New lines keep the selection.
+    form->Log("Finished.");
+    QCOMPARE(pane->textCursor().selectedText(), QString("conversion"));
+  }
+
+  // Once a picture is drawn: double-click on the pane, image only, with the
+  // hint above it. Double-click on the image: the pane in front of the
+  // image, which stays shown. A log line: the pane alone.
   void toggles() {
     FormWorld world;
     world.WriteIni(windowtest::TwoDefinitions());
@@ -345,10 +366,16 @@ class DiagnosticViewsTest : public QObject {
     windowtest::ShowAndWait(*form);
     auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
     auto* image = Find<ImageControl>(*form, "Image1");
+    auto* hint = Find<QLabel>(*form, "lblPictureHint");
+    QVERIFY(hint->isHidden());
+    Find<QPushButton>(*form, "cmdDraw")->click();
+    form->Log("drawn");
     QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
 
     QTest::mouseDClick(pane->viewport(), Qt::LeftButton);
     QVERIFY(!LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QString("Double-click the picture to return to the log."));
 
     QTest::mouseDClick(image, Qt::LeftButton);
     QVERIFY(LowerAreaOf(*form).paneShown && LowerAreaOf(*form).imageShown);
@@ -357,6 +384,7 @@ class DiagnosticViewsTest : public QObject {
 
     form->Log("Finished.");
     QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
+    QVERIFY(hint->isHidden());
   }
 
   // The waveform takes the step and the sign from their hidden controls and
