@@ -271,9 +271,12 @@ void OutputFile::Commit() {
   if (method_ == Method::Rename && replacesExisting_) {
     // The new file stands in for the old one: same permissions, and the same
     // owner where that is allowed. Most often it was created with both
-    // already, and then neither is touched.
+    // already, and then neither is touched. Giving a file its owner clears
+    // its set-user-ID and set-group-ID bits, as it always has here, so such
+    // a file still goes through it.
     if (newMode_ != oldMode_ && ::fchmod(fd_, oldMode_) != 0) Fail(errno);
-    if ((newOwner_ != oldOwner_ || newGroup_ != oldGroup_) && ::fchown(fd_, oldOwner_, oldGroup_) != 0) {
+    const bool setId = (oldMode_ & (S_ISUID | S_ISGID)) != 0;
+    if ((setId || newOwner_ != oldOwner_ || newGroup_ != oldGroup_) && ::fchown(fd_, oldOwner_, oldGroup_) != 0) {
       // Only the superuser may give a file away; keeping our own is fine.
     }
     // No fsync: it protects against a power cut, not a failing write, and
