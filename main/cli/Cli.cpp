@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/PrepareCommand.h"
+#include "main/cli/PreviewCommand.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
@@ -20,32 +22,56 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitNotAllConverted = 3;
+
+// Log lines that tell of a problem with the file being converted: a quiet run
+// still shows them, on stderr.
+bool IsProblemLine(const std::string& line) {
+  return line.starts_with("Warning: ") || line.starts_with("*** ERROR") ||
+         line == "File is too small, conversion cancelled." || line == "Unrecognized format. Sorry... :-(";
+}
 
 // Log lines go to stdout as they come, so a long batch shows its progress and
 // never piles up in memory; message-box texts go to stderr and the run goes
 // on. Flushing stdout before a message keeps the two in order when both
-// streams end up in the same place.
+// streams end up in the same place. A quiet sink writes no log on stdout but
+// the problem lines on stderr, each file's first one behind the line that
+// names the file.
 class StreamLogSink : public LogSink {
  public:
   StreamLogSink(std::ostream& out, std::ostream& err, bool quiet)
       : out_(out), err_(err), quiet_(quiet) {}
 
   void Log(const std::string& line) override {
-    if (quiet_) return;
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.put('\n');
+    if (!quiet_) {
+      Write(out_, line);
+      return;
+    }
+    if (line.starts_with("Opened file ")) {
+      fileLine_ = line;
+      return;
+    }
+    if (!IsProblemLine(line)) return;
+    if (!fileLine_.empty()) Write(err_, fileLine_);
+    fileLine_.clear();
+    Write(err_, line);
   }
 
   void ShowMessage(const std::string& text) override {
     out_.flush();
-    err_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    err_.put('\n');
+    Write(err_, text);
   }
 
  private:
+  static void Write(std::ostream& stream, const std::string& line) {
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+    stream.put('\n');
+  }
+
   std::ostream& out_;
   std::ostream& err_;
   bool quiet_;
+  std::string fileLine_;  // quiet: the file the next problem line is about
 };
 
 struct CliArguments {
@@ -60,8 +86,7 @@ struct CliArguments {
   bool KeepRate = false;
   int Color = DefaultFlashColor;
   bool Quiet = false;
-  std::string Input;
-  bool HasInput = false;
+  std::vector<std::string> Inputs;
   bool HasDest = false;
   bool HasBits = false;
 };
@@ -73,21 +98,34 @@ const char* const Description =
     "Every step is reported on stdout, line for line as the window's log shows it.\n";
 
 const char* const Footer =
-    "INPUT is one file, or a pattern holding \"*\" or \"?\" (quote it so the shell\n"
-    "leaves it alone). The --dest text is used as a prefix: end a folder with \"/\".\n"
+    "Each INPUT is one file, or a pattern holding \"*\" or \"?\" (quoted, it is\n"
+    "matched in name order; unquoted, the shell expands it); each is converted as\n"
+    "one Convert press of the window, in the order given. The --dest text is used\n"
+    "as a prefix; an existing folder named without the final \"/\" is that folder.\n"
     "\n"
-    "Exit status: 0 done (also when a file was too small or refused), 1 an error\n"
-    "ended the command, 2 bad usage.\n"
+    "Two more commands, each with its own --help:\n"
+    "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE to convert\n"
+    "  brasslark-cli preview IN.prg -o OUT.wav    hear what the Plus/4 will play\n"
+    "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
+    "\n"
+    "Exit status: 0 every input converted; 3 finished, but some input was not\n"
+    "(missing, a folder, too small, refused, its own output, or a pattern that\n"
+    "matched no file), told on stderr as \"N of M inputs were not converted\";\n"
+    "1 an error ended the command; 2 bad usage. With -q, stdout stays empty and\n"
+    "warnings and errors still go to stderr.\n"
     "\n"
     "Examples:\n"
     "  brasslark-cli --list\n"
     "  brasslark-cli -c 2 -d out/ 'samples/*.wav'      a program per sample in out/\n"
+    "  brasslark-cli -k data -d out kick.wav snare.wav  data for two samples in out/\n"
     "  brasslark-cli -k asm -b 8 -1 -d kit.asm 'kit/*.raw'   one source file for a kit\n";
 
 void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.description(Description);
   app.footer(Footer);
   app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("brasslark-cli ") + BRASSLARK_VERSION,
+                       "Print the version and exit");
 
   // The allowed values are named in each option's own words, so the
   // validators stay silent in the help. The width is checked as a number
@@ -131,8 +169,9 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
                  "Border flash colour 0..15 (default " + std::to_string(DefaultFlashColor) + ")")
       ->type_name("N")
       ->check(colours);
-  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
-  app.add_option("INPUT", arguments.Input, "One file, or a pattern holding \"*\" or \"?\"");
+  app.add_flag("-q,--quiet", arguments.Quiet,
+               "No log lines on stdout; warnings and errors\nstill go to stderr");
+  app.add_option("INPUT", arguments.Inputs, "Files, or patterns holding \"*\" or \"?\"");
 }
 
 // The parser reads "--speed=" with nothing behind the "=" as a bare
@@ -204,7 +243,6 @@ OutputKind KindNamed(const std::string& name) {
 
 ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   ConvertOptions options;
-  options.InputText = arguments.Input;
   options.DestText = arguments.Dest;
   options.Kind = KindNamed(arguments.Kind);
   options.OneFile = arguments.OneFile;
@@ -219,8 +257,10 @@ ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
 // bad usage and FileError for a failing file operation.
 int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err) {
   // The window's Convert button stays disabled until both boxes hold text.
-  if (!arguments.HasInput) throw CLI::ValidationError("INPUT is required");
-  if (arguments.Input.empty()) throw CLI::ValidationError("INPUT must not be empty");
+  if (arguments.Inputs.empty()) throw CLI::ValidationError("INPUT is required");
+  for (const std::string& input : arguments.Inputs) {
+    if (input.empty()) throw CLI::ValidationError("INPUT must not be empty");
+  }
   if (!arguments.HasDest) throw CLI::ValidationError("--dest is required");
   if (arguments.Dest.empty()) throw CLI::ValidationError("--dest must not be empty");
 
@@ -256,13 +296,29 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   }
   StreamLogSink sink(out, err, arguments.Quiet);
   setUp.ReplayTo(sink);
-  RunConvertCommand(OptionsFor(arguments, width), state, sink);
-  return ExitDone;
+  ConvertOptions options = OptionsFor(arguments, width);
+  ConvertSummary total;
+  for (const std::string& input : arguments.Inputs) {
+    options.InputText = input;
+    const ConvertSummary summary = RunConvertCommand(options, state, sink);
+    total.Inputs += summary.Inputs;
+    total.NotConverted += summary.NotConverted;
+  }
+  if (total.NotConverted == 0) return ExitDone;
+  out.flush();
+  err << total.NotConverted << " of " << total.Inputs << " inputs were not converted\n";
+  return ExitNotAllConverted;
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (!arguments.empty() && arguments.front() == "prepare") {
+    return RunPrepareCli({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "preview") {
+    return RunPreviewCli({arguments.begin() + 1, arguments.end()}, out, err);
+  }
   CLI::App app("", "brasslark-cli");
   CliArguments parsed;
   parsed.IniPath = DefaultConversionsPath();
@@ -273,7 +329,6 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     const std::vector<std::string> apart = WithEmptyValuesApart(app, arguments);
     std::vector<std::string> reversed(apart.rbegin(), apart.rend());
     app.parse(reversed);
-    parsed.HasInput = app.count("INPUT") > 0;
     parsed.HasDest = app.count("--dest") > 0;
     parsed.HasBits = app.count("--bits") > 0;
 

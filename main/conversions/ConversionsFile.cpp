@@ -46,13 +46,17 @@ bool IsBlank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), stringz::IsWhiteSpace);
 }
 
-// The number of items SplitStr yields for line at ";": every separator closes
-// one item, and text behind the last one is one more. Counted without building
-// the items, so a long line of separators costs no memory.
+// The number of values of a ranges line: every ";" closes one item, and
+// text behind the last one is one more, unless it is white space alone, which
+// the value map and the log do not count either. Counted without building the
+// items, so a long line of separators costs no memory.
 int32_t CountRangeItems(std::string_view line) {
-  size_t separators = static_cast<size_t>(std::count(line.begin(), line.end(), ';'));
-  bool textBehindLast = !line.empty() && line.back() != ';';
-  return static_cast<int32_t>(separators + (textBehindLast ? 1 : 0));
+  const size_t separators = static_cast<size_t>(std::count(line.begin(), line.end(), ';'));
+  const size_t lastSeparator = line.rfind(';');
+  const std::string_view behindLast =
+      lastSeparator == std::string_view::npos ? line : line.substr(lastSeparator + 1);
+  const bool itemBehindLast = lastSeparator == std::string_view::npos ? !line.empty() : !IsBlank(behindLast);
+  return static_cast<int32_t>(separators + (itemBehindLast ? 1 : 0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "main/converter/OutputNames.h"
 #include "main/converter/Packing.h"
 #include "main/core/FileError.h"
+#include "main/core/Files.h"
 
 namespace brasslark {
 
@@ -57,6 +58,17 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
   return names;
 }
 
+// A destination that names an existing folder but lacks the final "/" is
+// meant as that folder; with the one-file option it names the common file.
+ConvertOptions WithDestinationFolder(const ConvertOptions& options) {
+  ConvertOptions result = options;
+  if (!options.OneFile && !options.DestText.empty() && !options.DestText.ends_with('/') &&
+      FolderExists(options.DestText)) {
+    result.DestText += '/';
+  }
+  return result;
+}
+
 }  // namespace
 
 std::vector<std::string> PatternMatches(const std::string& patternText) {
@@ -66,32 +78,54 @@ std::vector<std::string> PatternMatches(const std::string& patternText) {
   return paths;
 }
 
-void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
-                       ConvertProgress* progress) {
-  ConvertRun run{options, conversions, sink, {}, {}, CanPackAllOnes(conversions.ValueMap, options.BitsPerSample)};
+ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
+                                 ConvertProgress* progress) {
+  const ConvertOptions destinationOptions = WithDestinationFolder(options);
+  ConvertRun run{destinationOptions, conversions, sink, {}, {},
+                 CanPackAllOnes(conversions.ValueMap, options.BitsPerSample)};
+  ConvertSummary summary;
+  const auto convert = [&](const std::string& path) {
+    ++summary.Inputs;
+    if (!FileConversion(run, path).ConvertFile()) ++summary.NotConverted;
+  };
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
     if (progress) progress->FilesDone(0, 1);
-    FileConversion(run, text).ConvertFile();
+    convert(text);
     if (progress) progress->FilesDone(1, 1);
-    return;
+    return summary;
   }
   const std::string folder = FolderPart(text);
   const std::vector<std::string> names = MatchingEntries(folder, text.substr(folder.size()));
   const std::size_t total = names.size();
+  int matchedFiles = 0;
   for (std::size_t done = 0; done < total; ++done) {
     if (progress) {
       progress->FilesDone(done, total);
       if (progress->StopRequested()) {
         sink.Log("Warning: stopped by the user after " + std::to_string(done) + " of " + std::to_string(total) +
                  " file(s).");
-        return;
+        return summary;
       }
     }
-    FileConversion(run, folder + names[done]).ConvertFile();
+    const std::string path = folder + names[done];
+    // Folders match too ("." and ".." among them) and are counted, but hold
+    // no samples of their own.
+    if (FolderExists(path)) continue;
+    ++matchedFiles;
+    if (options.OneFile && IsSameFile(path, options.DestText)) {
+      sink.Log("Warning: " + path + " is the common output file of this run; it is not read as an input.");
+      continue;
+    }
+    convert(path);
   }
   if (progress) progress->FilesDone(total, total);
+  if (matchedFiles == 0) {
+    sink.Log("Warning: no file matches " + text + ".");
+    summary = {1, 1};
+  }
   sink.Log(std::to_string(total) + " file(s) processed.");
+  return summary;
 }
 
 }  // namespace brasslark

@@ -10,6 +10,14 @@
 
 namespace brasslark {
 
+// How many inputs one Convert press took, and how many of them it did not
+// convert (missing, a folder, too small, refused, its own output, or a
+// pattern that matched no file, which counts as one input).
+struct ConvertSummary {
+  int Inputs = 0;
+  int NotConverted = 0;
+};
+
 // Lets a caller follow a running command and stop it between files. Both are
 // called on the thread that runs the command.
 class ConvertProgress {
@@ -27,8 +35,8 @@ class ConvertProgress {
 // match of the pattern it holds followed by the "N file(s) processed." line.
 // Uses the current conversion and ValueMap of conversions. A failing file
 // operation throws FileError and ends the command; the log keeps its lines.
-void RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
-                       LogSink& sink, ConvertProgress* progress = nullptr);
+ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
+                                 LogSink& sink, ConvertProgress* progress = nullptr);
 
 }  // namespace brasslark
 

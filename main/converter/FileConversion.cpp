@@ -26,26 +26,35 @@ std::span<uint8_t> FirstBytes(std::vector<uint8_t>& buffer, std::size_t count) {
 FileConversion::FileConversion(ConvertRun& run, std::string fileName)
     : run_(run), fileName_(std::move(fileName)) {}
 
-void FileConversion::ConvertFile() {
+bool FileConversion::ConvertFile() {
   input_ = InputFile::OpenIfExists(fileName_);
-  if (!input_) return;
+  if (!input_) {
+    if (FolderExists(fileName_)) {
+      const std::string folder = fileName_.ends_with('/') ? fileName_ : fileName_ + "/";
+      Log("Warning: " + fileName_ + " is a folder, not a file; name " + folder + "* to convert the files in it.");
+    } else {
+      Log("Warning: " + fileName_ + " does not exist.");
+    }
+    return false;
+  }
   Log("Opened file " + fileName_);
   const int64_t size = input_->Size();
   Log("File size  : " + stringz::GroupDigits(std::to_string(size)));
   if (size < MinInputSize) {
     Log("File is too small, conversion cancelled.");
     input_->Close();
-    return;
+    return false;
   }
 
   std::array<uint8_t, RecognitionHeaderSize> header{};
   input_->ReadAt(0, header);
   const Recognition recognition = RecognizeInput(header, size);
-  Log(FormatLine(recognition));
+  if (const std::optional<std::string> formatLine = FormatLine(recognition)) Log(*formatLine);
   if (recognition.Refused) {
     Log("Unrecognized format. Sorry... :-(");
+    Log(RefusalWarning(recognition, fileName_));
     input_->Close();
-    return;
+    return false;
   }
   if (recognition.DataLength < 0) {
     // A length of 2 GiB or more reads as negative: there is no sample data to
@@ -56,7 +65,7 @@ void FileConversion::ConvertFile() {
   signFlip_ = recognition.SignFlip;
   waveRate_ = recognition.WaveRate;
   ApplyCap(recognition.DataLength);
-  ConvertData();
+  return ConvertData();
 }
 
 void FileConversion::ApplyCap(int64_t dataLength) {
@@ -69,9 +78,20 @@ void FileConversion::ApplyCap(int64_t dataLength) {
   Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(MaxDataLength)) + " bytes.");
 }
 
-void FileConversion::ConvertData() {
-  // The whole input is read and closed before any output is opened, so an
-  // output may take the input's own place.
+std::string FileConversion::OutputPath() const {
+  const ConvertOptions& options = run_.Options;
+  return options.OneFile ? options.DestText : OutputPathFor(options, fileName_);
+}
+
+bool FileConversion::ConvertData() {
+  // Compared as files, not as texts: another spelling or a link of the input
+  // is the input all the same.
+  if (const std::string output = OutputPath(); IsSameFile(output, fileName_)) {
+    Log("Warning: the output " + output + " is this input file itself; it is not converted.");
+    input_->Close();
+    return false;
+  }
+  // The whole input is read and closed before any output is opened.
   ReadInput();
   OpenOutput();
   const std::span<const uint8_t> packed = PackData();
@@ -85,6 +105,7 @@ void FileConversion::ConvertData() {
   outputFile_->Commit();
   Log("Finished.");
   Log("");
+  return true;
 }
 
 void FileConversion::ReadInput() {

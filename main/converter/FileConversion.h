@@ -47,12 +47,15 @@ class FileConversion {
  public:
   FileConversion(ConvertRun& run, std::string fileName);
 
-  // Converts the file; does nothing, silently, when no file of that name exists.
-  void ConvertFile();
+  // Converts the file and returns true once its output is written. A missing
+  // file, a folder, a file too small or refused, and one that its output
+  // would replace are reported in the log and return false.
+  bool ConvertFile();
 
  private:
   void ApplyCap(int64_t dataLength);
-  void ConvertData();
+  bool ConvertData();
+  std::string OutputPath() const;
   void ReadInput();
   void OpenOutput();
   std::span<const uint8_t> PackData();

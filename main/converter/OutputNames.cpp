@@ -12,8 +12,11 @@ std::string FolderPart(const std::string& path) {
 
 std::string WithExtension(const std::string& text, const std::string& extension) {
   const auto length = static_cast<int64_t>(text.size());
+  const auto nameStart = static_cast<int64_t>(FolderPart(text).size());
   const int64_t dot = stringz::LastPos(".", text);
-  if (dot > length - 5) return text.substr(0, static_cast<std::size_t>(dot)) + extension;
+  // A "." in the folder part is no extension; without a "." in the name
+  // there is none to replace.
+  if (dot > nameStart && dot > length - 5) return text.substr(0, static_cast<std::size_t>(dot)) + extension;
   return text;
 }
 

@@ -84,6 +84,18 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool FolderExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsSameFile(const std::string& path, const std::string& otherPath) {
+  struct stat info {};
+  struct stat otherInfo {};
+  return ::stat(path.c_str(), &info) == 0 && ::stat(otherPath.c_str(), &otherInfo) == 0 &&
+         info.st_dev == otherInfo.st_dev && info.st_ino == otherInfo.st_ino;
+}
+
 namespace {
 
 // Non-blocking, so that a named pipe opens at once, shows size 0 and is

@@ -19,6 +19,13 @@ namespace brasslark {
 // are followed.
 bool FileExists(const std::string& path);
 
+// True when path names an existing folder. Symbolic links are followed.
+bool FolderExists(const std::string& path);
+
+// True when both paths name one and the same existing file (the same device
+// and inode), whatever the texts: links and other spellings included.
+bool IsSameFile(const std::string& path, const std::string& otherPath);
+
 // One input file, open for reading from construction to Close().
 class InputFile {
  public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "main/player/DisplayTexts.h"
@@ -74,6 +76,30 @@ uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
   }
   sink.Log("Warning: " + asked + "; " + PlayedText(speedByte, options.BitsPerSample) + ".");
   return speedByte;
+}
+
+// A sample played more than this many percent away from its own rate is
+// heard as out of tune (2 % is about a third of a semitone).
+constexpr int32_t RateTolerancePercent = 2;
+
+// "2.5": the interval between two rates in semitones, to one decimal, written
+// by hand so that no locale changes the point.
+std::string SemitonesText(int32_t from, int32_t to) {
+  const double semitones = 12.0 * std::log2(static_cast<double>(to) / from);
+  const long long tenths = std::llround(std::fabs(semitones) * 10.0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// With the speed box chosen, a WAVE sample whose own rate is far from the
+// rate the player plays at comes out at a different pitch and length: say so.
+void WarnOfRateMismatch(uint8_t speedByte, int32_t waveRate, StorageWidth width, LogSink& sink) {
+  if (waveRate <= 0) return;
+  const int32_t played = PlayedRate(speedByte, width);
+  if (100 * std::abs(static_cast<int64_t>(played) - waveRate) <= int64_t{RateTolerancePercent} * waveRate) return;
+  sink.Log("Warning: the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) +
+           " plays it at " + HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
+           (played < waveRate ? "lower" : "higher") +
+           "; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own rate.");
 }
 
 }  // namespace
@@ -151,8 +177,11 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
     const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
     sink.Log("Warning: the sample has no usable rate; using speed " + SpeedHexText(speedByte) +
              " (" + HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") instead.");
+    return SpeedTextByte(options, sink);
   }
-  return SpeedTextByte(options, sink);
+  const uint8_t speedByte = SpeedTextByte(options, sink);
+  WarnOfRateMismatch(speedByte, waveRate, options.BitsPerSample, sink);
+  return speedByte;
 }
 
 uint8_t SpeedByteOfText(const std::string& speedText) { return LowByte(stringz::NumberOf(speedText)); }

@@ -49,7 +49,9 @@ int32_t PlayedRate(uint8_t speedByte, StorageWidth width);
 // with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
 // sample has no usable rate (the speed text is used instead), and one when the
 // speed does not fit the byte, is 0, or is faster than the width's player can
-// always keep up with, saying what will really play.
+// always keep up with, saying what will really play; and with the speed text,
+// one when a WAVE sample's own rate differs from the rate played by more than
+// 2 %, with both rates, the change of pitch and the remedy.
 uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink);
 
 // The speed byte the player gets from a speed text: the number the text

@@ -32,6 +32,16 @@ void AppendLe32(std::string& bytes, uint32_t value) {
   AppendLe16(bytes, static_cast<uint16_t>(value >> 16));
 }
 
+void AppendBe16(std::string& bytes, uint16_t value) {
+  bytes.push_back(static_cast<char>(value >> 8));
+  bytes.push_back(static_cast<char>(value & 0xFF));
+}
+
+void AppendBe32(std::string& bytes, uint32_t value) {
+  AppendBe16(bytes, static_cast<uint16_t>(value >> 16));
+  AppendBe16(bytes, static_cast<uint16_t>(value & 0xFFFF));
+}
+
 std::string SineSamples(std::size_t count, double samplesPerPeriod, int amplitude) {
   const double pi = std::acos(-1.0);
   std::string samples(count, '\0');
@@ -74,22 +84,31 @@ std::string WaveFile(const std::string& samples, const WaveHeader& header, const
     list += "ISFT";                  // software name entry
     AppendLe32(list, 0);             // entry length: empty
   }
+  std::string extension;
+  if (header.Extensible) {
+    AppendLe16(extension, 22);                                      // 36: size of the extension
+    AppendLe16(extension, header.BitsPerSample);                    // 38: valid bits per sample
+    AppendLe32(extension, 4);                                       // 40: channel mask: front centre
+    extension += Bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,  // 44: sub-format GUID:
+                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});  //     PCM
+  }
   const uint32_t dataLength = header.DataLengthField.value_or(static_cast<uint32_t>(samples.size()));
   const uint32_t bytesPerSecond = static_cast<uint32_t>(header.SampleRate) * header.BlockAlign;
 
   std::string file;
   file += "RIFF";                                                   // 0: RIFF identifier
-  const std::size_t riffLength = 36 + list.size() + samples.size() + trailer.size();
+  const std::size_t riffLength = 36 + extension.size() + list.size() + samples.size() + trailer.size();
   AppendLe32(file, static_cast<uint32_t>(riffLength));              // 4: length of what follows
   file += "WAVE";                                                   // 8: form type
   file += "fmt ";                                                   // 12: format chunk identifier
-  AppendLe32(file, 16);                                             // 16: format chunk length
-  AppendLe16(file, 1);                                              // 20: format tag, 1 = PCM
+  AppendLe32(file, static_cast<uint32_t>(16 + extension.size()));  // 16: format chunk length
+  AppendLe16(file, header.Extensible ? 0xFFFE : header.FormatTag);  // 20: format tag
   AppendLe16(file, header.Channels);                                // 22: channel count
   AppendLe32(file, static_cast<uint32_t>(header.SampleRate));       // 24: sample rate in Hz
   AppendLe32(file, bytesPerSecond);                                 // 28: byte rate
   AppendLe16(file, header.BlockAlign);                              // 32: block align
   AppendLe16(file, header.BitsPerSample);                           // 34: bits per sample
+  file += extension;                                                // 36: extensible format only
   file += list;                                                     // 36: optional LIST chunk
   file += "data";                                                   // 36: data chunk identifier
   AppendLe32(file, dataLength);                                     // 40: data chunk length

@@ -20,6 +20,8 @@ std::string Bytes(std::initializer_list<int> values);
 // Little-endian fields, appended to a byte string.
 void AppendLe16(std::string& bytes, uint16_t value);
 void AppendLe32(std::string& bytes, uint32_t value);
+void AppendBe16(std::string& bytes, uint16_t value);
+void AppendBe32(std::string& bytes, uint32_t value);
 
 // Unsigned 8-bit sine samples centred on 128.
 std::string SineSamples(std::size_t count, double samplesPerPeriod = 32.0, int amplitude = 100);
@@ -33,6 +35,7 @@ std::string ConstantSamples(std::size_t count, uint8_t value);
 // The fields of a canonical 44-byte WAVE header that tests vary. Every field
 // left alone gives a plain mono 8-bit PCM file whose "data" chunk starts at 36.
 struct WaveHeader {
+  uint16_t FormatTag = 1;  // 1 = PCM
   int32_t SampleRate = 8000;
   uint16_t Channels = 1;
   uint16_t BitsPerSample = 8;
@@ -42,6 +45,9 @@ struct WaveHeader {
   // Puts a "LIST" chunk between the format chunk and the data chunk, so that
   // the data chunk no longer begins at offset 36.
   bool ListChunkFirst = false;
+  // Writes the 40-byte format chunk of the extensible format (format tag
+  // 0xFFFE, the PCM sub-format), so that the data chunk begins at offset 60.
+  bool Extensible = false;
 };
 
 // A RIFF WAVE file: header, the samples, then whatever trailer the test adds

@@ -185,11 +185,12 @@ TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
 TEST_F(CliTest, RunBeyondOneHundredLogsTheWarningFirst) {
   WriteFileBytes(ini_, ManyDefinitions(101));
   const CliRun run = Capture(Expand({"--ini", "{ini}", "-c", "100", "-d", "{dest}", "{dir}absent.wav"}));
-  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Code, 3);
   EXPECT_EQ(run.Out,
             "Warning: " + ini_ + " holds 101 conversions; only the first 100 are used, 1 ignored.\n"
-            "Using conversion #100: 2 values\n");
-  EXPECT_EQ(run.Err, "");
+            "Using conversion #100: 2 values\n"
+            "Warning: " + Path("absent.wav") + " does not exist.\n");
+  EXPECT_EQ(run.Err, "1 of 1 inputs were not converted\n");
   const CliRun refused =
       Capture(Expand({"--ini", "{ini}", "-c", "101", "-d", "{dest}", "{dir}absent.wav"}));
   EXPECT_EQ(refused.Code, 2);
@@ -253,7 +254,6 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"EmptyInput", {"--ini", "{ini}", "-d", "{dest}", ""}, 2},
         ExitCase{"MissingDest", {"--ini", "{ini}", "{dir}in.wav"}, 2},
         ExitCase{"EmptyDest", {"--ini", "{ini}", "-d", "", "{dir}in.wav"}, 2},
-        ExitCase{"TwoInputs", {"--ini", "{ini}", "-d", "{dest}", "{dir}in.wav", "{dir}in.wav"}, 2},
         // The narrowest widths that the window's enabled buttons allow:
         // 2 values fit 1 bit, 4 values 2 bits, 9 values 4 bits.
         ExitCase{"FourValuesInOneBit", {"--ini", "{ini}", "-c", "2", "-b", "1", "-d", "{dest}", "{dir}in.wav"}, 2},
@@ -289,12 +289,88 @@ TEST_F(CliTest, MissingDefinitionsFileEndsTheCommand) {
   EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
 }
 
-TEST_F(CliTest, MissingInputLogsOnlyTheConversionLine) {
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}absent.wav"}));
+TEST_F(CliTest, VersionGoesToStdoutAndSucceeds) {
+  const CliRun run = Capture({"--version"});
   EXPECT_EQ(run.Code, 0);
-  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n");
   EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out.rfind("brasslark-cli ", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1) << run.Out;
 }
+
+// --- every input accounted for ---------------------------------------------
+
+struct InputsCase {
+  const char* Name;
+  std::vector<std::string> Arguments;  // behind --ini, -k data and -d
+  int Code;
+  std::string Out;  // "{dir}" and "{dest}" stand for the test's paths
+  std::string Err;
+};
+
+void PrintTo(const InputsCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class InputsTest : public CliTest, public ::testing::WithParamInterface<InputsCase> {};
+
+const std::string RawInput = testsupport::ConstantSamples(256, 0x70);
+
+// The log of one raw input of 256 bytes converted as data.
+std::string Converted(const std::string& name) {
+  return "Opened file {dir}" + name + "\nFile size  : 256\nRaw file\nOpened {dest}" + name +
+         " (new file).\nEOF byte: 255\nFinished.\n\n";
+}
+
+const std::string FlacWarning =
+    "Warning: {dir}song.flac is a FLAC file. Make an 8-bit unsigned mono WAVE of it first: "
+    "brasslark-cli prepare {dir}song.flac -o {dir}song-8bit.wav\n";
+
+TEST_P(InputsTest, EveryInputIsConvertedOrCounted) {
+  WriteFileBytes(Path("a.raw"), RawInput);
+  WriteFileBytes(Path("b.raw"), RawInput);
+  WriteFileBytes(Path("tiny.raw"), RawInput.substr(0, 100));
+  WriteFileBytes(Path("song.flac"), "fLaC" + RawInput);
+  std::vector<std::string> arguments{"--ini", "{ini}", "-k", "data", "-d", "{dest}"};
+  arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
+  const CliRun run = Capture(Expand(arguments));
+  const std::vector<std::string> expected = Expand({GetParam().Out, GetParam().Err});
+  EXPECT_EQ(run.Code, GetParam().Code);
+  EXPECT_EQ(run.Out, expected[0]);
+  EXPECT_EQ(run.Err, expected[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, InputsTest,
+    ::testing::Values(
+        InputsCase{"EachInTheOrderGiven", {"{dir}b.raw", "{dir}a.raw"}, 0,
+                   "Using conversion #1: 2 values\n" + Converted("b.raw") + Converted("a.raw"), ""},
+        InputsCase{"PatternAmongFiles", {"{dir}b.raw", "{dir}?.raw"}, 0,
+                   "Using conversion #1: 2 values\n" + Converted("b.raw") + Converted("a.raw") +
+                       Converted("b.raw") + "2 file(s) processed.\n",
+                   ""},
+        InputsCase{"MissingAmongThree", {"{dir}a.raw", "{dir}absent.raw", "{dir}b.raw"}, 3,
+                   "Using conversion #1: 2 values\n" + Converted("a.raw") + "Warning: {dir}absent.raw does not exist.\n" +
+                       Converted("b.raw"),
+                   "1 of 3 inputs were not converted\n"},
+        InputsCase{"FolderAsInput", {"{dest}"}, 3,
+                   "Using conversion #1: 2 values\nWarning: {dest} is a folder, not a file; name {dest}* to convert "
+                   "the files in it.\n",
+                   "1 of 1 inputs were not converted\n"},
+        InputsCase{"PatternMatchingNothing", {"{dir}*.wav"}, 3,
+                   "Using conversion #1: 2 values\nWarning: no file matches {dir}*.wav.\n0 file(s) processed.\n",
+                   "1 of 1 inputs were not converted\n"},
+        InputsCase{"RefusedAndTooSmall", {"{dir}song.flac", "{dir}a.raw", "{dir}tiny.raw"}, 3,
+                   "Using conversion #1: 2 values\nOpened file {dir}song.flac\nFile size  : 260\n"
+                   "Unrecognized format. Sorry... :-(\n" + FlacWarning + Converted("a.raw") +
+                       "Opened file {dir}tiny.raw\nFile size  : 100\nFile is too small, conversion cancelled.\n",
+                   "2 of 3 inputs were not converted\n"},
+        // Quiet: nothing on stdout; each problem on stderr behind the line that
+        // names its file, then the count.
+        InputsCase{"QuietShowsProblemsOnly", {"-q", "{dir}song.flac", "{dir}a.raw", "{dir}tiny.raw", "{dir}x"}, 3,
+                   "",
+                   "Opened file {dir}song.flac\nUnrecognized format. Sorry... :-(\n" + FlacWarning +
+                       "Opened file {dir}tiny.raw\nFile is too small, conversion cancelled.\n"
+                       "Warning: {dir}x does not exist.\n3 of 4 inputs were not converted\n"},
+        InputsCase{"QuietAllConverted", {"-q", "{dir}a.raw", "{dir}b.raw"}, 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // --- conversions -----------------------------------------------------------
 
@@ -370,7 +446,11 @@ TEST_F(CliTest, QuietWritesTheOutputWithoutLogButKeepsMessages) {
   const CliRun run = Capture(Expand({"--ini", "{ini}", "-q", "-c", "4", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
+  EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n"
+                     "Opened file " + Path("ramp.wav") + "\n"
+                     "Warning: the sample's rate is 8,000 Hz, but speed $80 plays it at 6,928 Hz, 2.5 semitones "
+                     "lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own "
+                     "rate.\n");
   EXPECT_TRUE(PathExists(dest_ + "ramp.prg"));
 }
 
@@ -387,15 +467,15 @@ TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
   EXPECT_FALSE(PathExists(dest_ + "short.prg"));
 }
 
-TEST_F(CliTest, TooSmallFileIsLoggedAndTheRunSucceeds) {
+TEST_F(CliTest, TooSmallFileIsLoggedAndCounted) {
   WriteFileBytes(Path("tiny.raw"), std::string(255, '\x80'));
   const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}tiny.raw"}));
-  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Code, 3);
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("tiny.raw") + "\n"
                      "File size  : 255\n"
                      "File is too small, conversion cancelled.\n");
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Err, "1 of 1 inputs were not converted\n");
 }
 
 TEST_F(CliTest, FileNamesThatAreNotUtf8PassThrough) {
@@ -516,6 +596,9 @@ TEST_F(CliTest, BuiltProgramReportsItsExitCodes) {
   EXPECT_EQ(ExitStatusOf("'" + program + "' --help >'" + help + "' 2>&1"), 0);
   EXPECT_NE(ReadFileBytes(help).find("--dest"), std::string::npos);
   EXPECT_EQ(ExitStatusOf("'" + program + "' -b 3 -d x y >/dev/null 2>&1"), 2);
+  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "' '" + Path("absent") +
+                         "' >/dev/null 2>&1"),
+            3);
   EXPECT_EQ(ExitStatusOf("'" + program + "' --list --ini '" + Path("nowhere.ini") +
                          "' >/dev/null 2>&1"),
             1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/conversions/ConversionState.h"
 #include "main/core/FileError.h"
 #include "support/SampleFiles.h"
 
@@ -97,22 +98,27 @@ struct ValueCountCase {
   int32_t ValueCount;
 };
 
-class RawValueCountTest : public testing::TestWithParam<ValueCountCase> {};
+class ValueCountTest : public testing::TestWithParam<ValueCountCase> {};
 
-// The player program counts the items of the raw ranges line, white space
-// behind the last ";" included.
-TEST_P(RawValueCountTest, CountsItemsOfTheRawRangesLine) {
+// The player program lays out its tables by ValueCount; the log line and the
+// storage width count the values of the same line, and the two agree.
+TEST_P(ValueCountTest, PlayerCountsTheValuesTheLogCounts) {
   CollectingLogSink sink;
-  std::vector<TConversion> conversions = ParseConversions("Name\r\n"s + GetParam().Ranges + "\r\n1\r\n", sink);
-  ASSERT_EQ(conversions.size(), 1u);
-  EXPECT_EQ(conversions[0].ValueCount, GetParam().ValueCount);
+  ConversionState state;
+  state.Conversions = ParseConversions("Name\r\n"s + GetParam().Ranges + "\r\n1\r\n", sink);
+  ASSERT_EQ(state.Conversions.size(), 1u);
+  EXPECT_EQ(state.Conversions[0].ValueCount, GetParam().ValueCount);
+  state.SelectConversion(1, sink);
+  EXPECT_EQ(sink.lines.at(0), "Using conversion #1: " + std::to_string(GetParam().ValueCount) + " values");
 }
 
-INSTANTIATE_TEST_SUITE_P(RangesLines, RawValueCountTest,
+INSTANTIATE_TEST_SUITE_P(RangesLines, ValueCountTest,
                          testing::Values(ValueCountCase{"8;8;8", 3}, ValueCountCase{"8;8;8;", 3},
-                                         ValueCountCase{"", 0}, ValueCountCase{"   ", 1}, ValueCountCase{"8;8; ", 3},
+                                         ValueCountCase{"   ", 1}, ValueCountCase{"128;128; ", 2},
+                                         ValueCountCase{"128;128;\t \x1F", 2}, ValueCountCase{" 128;128 ", 2},
                                          ValueCountCase{";", 1}, ValueCountCase{";8", 2}, ValueCountCase{"8;;8", 3},
-                                         ValueCountCase{";;;", 3}, ValueCountCase{" ;", 1}));
+                                         ValueCountCase{";;;", 3}, ValueCountCase{" ;", 1}, ValueCountCase{"; ;", 2},
+                                         ValueCountCase{"8; ;8", 3}));
 
 std::string DefinitionsText(int count) {
   std::string text;

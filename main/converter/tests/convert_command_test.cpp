@@ -168,16 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"BackslashIsLiteral", {"a\\b.raw", "ab.raw"}, "a\\*", {"a\\b.raw"}, 1}),
     [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ConvertCommandTest, PatternInMissingFolderCountsNothing) {
-  EXPECT_EQ(Run(dir_ / "nowhere/*"), std::vector<std::string>{"0 file(s) processed."});
-}
-
-TEST_F(ConvertCommandTest, MissingFileOrFolderLeavesLogUntouched) {
-  EXPECT_EQ(Run(dir_ / "in/missing.raw"), std::vector<std::string>{});
-  EXPECT_EQ(Run(dir_ / "in"), std::vector<std::string>{});
-  EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
-}
-
 TEST_F(ConvertCommandTest, PatternSeesOnlyFilesPresentBeforeTheRun) {
   // Outputs land in the searched folder under new names that match the
   // pattern too. The folder holds more entries than one directory read
@@ -204,7 +194,11 @@ TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
                   {"Opened file " + wave, "File size  : 344", "File format: Wave (8,000 Hz)",
                    "Opened " + program + " (new file).",
                    "Warning: " + program + " was already written in this run and has been replaced.",
-                   "EOF byte: 255", "Finished.", ""},
+                   "EOF byte: 255",
+                   "Warning: the sample's rate is 8,000 Hz, but speed $80 plays it at 6,928 Hz, 2.5 semitones "
+                   "lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own "
+                   "rate.",
+                   "Finished.", ""},
                   {"2 file(s) processed."}}));
   const std::string file = ReadFileBytes(program);
   EXPECT_EQ(file.substr(file.size() - 301), ConstantSamples(300, 0x02) + Bytes({255}));
@@ -294,13 +288,6 @@ TEST_F(ConvertCommandTest, EmptyDataStillWritesEveryKind) {
   options_.Kind = OutputKind::Program;
   Run(input);
   EXPECT_EQ(ReadFileBytes(options_.DestText + "empty.prg"), PlayerImage(8, conversions_, 255, options_) + "\xFF");
-}
-
-TEST_F(ConvertCommandTest, DataIntoTheInputsFolderReplacesTheInput) {
-  options_.DestText = dir_ / "in/";
-  const std::string a = Input("a.raw", ConstantSamples(256, 0x70));
-  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", "Opened " + a + " (new file)."));
-  EXPECT_EQ(ReadFileBytes(a), ConstantSamples(256, 0x07));
 }
 
 TEST_F(ConvertCommandTest, ImpulseSampleIsFlippedBeforeMapping) {

@@ -227,19 +227,6 @@ TEST_F(FileFaultTest, DiskFullKeepsTheFileBeingReplaced) {
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
 }
 
-TEST_F(FileFaultTest, DiskFullKeepsTheInputThatWouldBeReplaced) {
-  // Data into the input's own folder: the output's path is the input's.
-  options_.DestText = dir_.Path();
-  const std::string samples = NoiseSamples(100000, 7);
-  const std::string input = Input("a.raw", samples);
-  {
-    FileSizeLimit limit(50000);
-    EXPECT_EQ(RunExpectingError(input), "Disk full: " + input);
-  }
-  EXPECT_EQ(ReadFileBytes(input), samples);
-  EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"a.raw", "out"}));
-}
-
 TEST_F(FileFaultTest, DiskFullCutsCommonFileBackToItsLength) {
   options_.OneFile = true;
   options_.DestText = dir_ / "out/all.prg";

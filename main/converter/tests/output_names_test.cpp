@@ -27,13 +27,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"/out/kick.abcde", "/out/kick.abcde"},
                       ExtensionCase{"/out/kick", "/out/kick"},
                       ExtensionCase{"/out/kick.", "/out/kick.prg"},
-                      // A "." in the folder part counts when it is close enough to the end.
-                      ExtensionCase{"/take.2/ab", "/take.prg"},
+                      // A "." in the folder part never counts, however close to the end.
+                      ExtensionCase{"/take.2/ab", "/take.2/ab"},
+                      ExtensionCase{"samples.d/in", "samples.d/in"},
                       ExtensionCase{"/take.2/abc", "/take.2/abc"},
-                      // A short text without "." becomes the extension alone.
-                      ExtensionCase{"abcd", "prg"},
-                      ExtensionCase{"ab", "prg"},
-                      ExtensionCase{"", "prg"},
+                      ExtensionCase{"/take.2/ab.c", "/take.2/ab.prg"},
+                      ExtensionCase{"/out/.ab", "/out/.prg"},
+                      // A short name without "." keeps its name.
+                      ExtensionCase{"abcd", "abcd"},
+                      ExtensionCase{"ab", "ab"},
+                      ExtensionCase{"", ""},
+                      ExtensionCase{"abc.", "abc.prg"},
                       ExtensionCase{"abcde", "abcde"}));
 
 struct PathCase {

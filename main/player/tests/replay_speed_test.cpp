@@ -96,7 +96,35 @@ constexpr SpeedSource Rate = SpeedSource::SampleRate;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaySpeedByteTest,
     testing::Values(
-        SpeedCase{"text $80", Text, 4, 44100, "$80", 0x80, {}},
+        SpeedCase{"text $80 for 44100", Text, 4, 44100, "$80", 0x80,
+                  {"Warning: the sample's rate is 44,100 Hz, but speed $80 plays it at 6,928 Hz, 32.0 "
+                   "semitones lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to "
+                   "play it at its own rate."}},
+        SpeedCase{"text $80 for 8000", Text, 8, 8000, "$80", 0x80,
+                  {"Warning: the sample's rate is 8,000 Hz, but speed $80 plays it at 6,928 Hz, 2.5 "
+                   "semitones lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to "
+                   "play it at its own rate."}},
+        SpeedCase{"text $80 for 4000", Text, 2, 4000, "$80", 0x80,
+                  {"Warning: the sample's rate is 4,000 Hz, but speed $80 plays it at 6,928 Hz, 9.5 "
+                   "semitones higher; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to "
+                   "play it at its own rate."}},
+        // Within 2 % of the rate played: 6,928 Hz from 6,792 up to 7,069 Hz.
+        SpeedCase{"text $80 for 7069", Text, 4, 7069, "$80", 0x80, {}},
+        SpeedCase{"text $80 for 6793", Text, 4, 6793, "$80", 0x80, {}},
+        SpeedCase{"text $80 for 7071", Text, 4, 7071, "$80", 0x80,
+                  {"Warning: the sample's rate is 7,071 Hz, but speed $80 plays it at 6,928 Hz, 0.4 "
+                   "semitones lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to "
+                   "play it at its own rate."}},
+        SpeedCase{"text 111 for 8000", Text, 4, 8000, "111", 0x6F, {}},
+        // The rate compared is what the player really plays when its loop falls behind.
+        SpeedCase{"text 20 for 44100 outruns the loop",
+                  Text, 8, 44100, "20", 0x14,
+                  {"Warning: speed 20 asks for 44,336 Hz; the player gets speed $14, faster "
+                   "than the 8-bit player's loop can always go (speed 43 and up): some values "
+                   "come late, and it plays at about 20,621 Hz.",
+                   "Warning: the sample's rate is 44,100 Hz, but speed $14 plays it at 20,621 Hz, 13.2 "
+                   "semitones lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to "
+                   "play it at its own rate."}},
         SpeedCase{"text 128 ignores the rate", Text, 8, 0, " 128 ", 0x80, {}},
         SpeedCase{"rate 8000", Rate, 8, 8000, "abc", 0x6F, {}},
         SpeedCase{"rate 11025", Rate, 4, 11025, "128", 0x50, {}},

@@ -97,6 +97,53 @@ class ConvertPressTest : public QObject {
                                            ""}));
   }
 
+  // The window reports every input as the command line does: "{d}" stands
+  // for the test's folder.
+  void everyInputIsAccountedFor_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("missing input") << "{d}/absent.wav" << "{d}/out/"
+                                   << QStringList{"Warning: {d}/absent.wav does not exist."};
+    QTest::newRow("folder as input")
+        << "{d}/out" << "{d}/out/"
+        << QStringList{"Warning: {d}/out is a folder, not a file; name {d}/out/* to convert the files in it."};
+    QTest::newRow("destination folder without /")
+        << "{d}/tone.wav" << "{d}/out"
+        << QStringList{"Opened file {d}/tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
+                       "Opened {d}/out/tone.wav (new file).", "EOF byte: 254", "Finished.", ""};
+    QTest::newRow("output is the input")
+        << "{d}/tone.wav" << "{d}/"
+        << QStringList{"Opened file {d}/tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
+                       "Warning: the output {d}/tone.wav is this input file itself; it is not converted."};
+  }
+
+  void everyInputIsAccountedFor() {
+    QFETCH(QString, input);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, lines);
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    world.WriteFile(world.Path("tone.wav"), WaveFile(Ramp()));
+    QVERIFY(QDir(world.folder.path()).mkdir("out"));
+    const QString folder = world.folder.path();
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input.replace("{d}", folder));
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination.replace("{d}", folder));
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    QStringList expected{"Using conversion #1: 2 values"};
+    for (QString line : lines) expected << line.replace("{d}", folder);
+    QCOMPARE(LogLines(*form), expected);
+    QFile original(world.Path("tone.wav"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), WaveFile(Ramp()));
+  }
+
   void convertWithoutConversionsWarnsAndWritesNothing() {
     FormWorld world;  // no convert.ini
     const QString input = world.Path("tone.wav");

@@ -1,0 +1,100 @@
+#include "main/cli/PrepareCommand.h"
+
+#include <exception>
+
+#include <CLI/CLI.hpp>
+
+#include "main/cli/OutputLogSink.h"
+#include "main/prepare/Prepare.h"
+
+namespace brasslark {
+
+namespace {
+
+const char* const Description =
+    "Turns any recording libsndfile reads (WAVE of every kind, AIFF, FLAC, Ogg\n"
+    "Vorbis, ...) into the 8-bit mono WAVE file that the converter takes: mixed\n"
+    "down to mono, resampled to the rate the player plays at, dithered to 8 bits.\n"
+    "Convert the result with --keep-rate and the player gets the same speed.\n";
+
+const char* const Footer =
+    "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
+    "2 bad usage.\n"
+    "\n"
+    "Example:\n"
+    "  brasslark-cli prepare song.flac --normalize --fit -o song.wav\n"
+    "  brasslark-cli -r -d out/ song.wav\n";
+
+struct PrepareArguments {
+  PrepareOptions Options;
+  int32_t Rate = 0;
+  std::string DitherName = "tpdf";
+  bool Quiet = false;
+};
+
+void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
+  PrepareOptions& options = arguments.Options;
+  app.description(Description);
+  app.footer(Footer);
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  CLI::Validator dithers = CLI::IsMember({"none", "tpdf"});
+  dithers.description("");
+
+  app.add_option("IN", options.InputPath, "The recording")->required();
+  app.add_option("-o,--output", options.OutputPath, "The WAVE file to write")
+      ->type_name("OUT.wav")
+      ->required();
+  CLI::Option* speed =
+      app.add_option("-s,--speed", options.SpeedText,
+                     "Replay speed as number text, such as 128 or\n$80 (default \"$80\")")
+          ->type_name("TEXT");
+  app.add_option("--rate", arguments.Rate,
+                 "Rate in Hz instead of a speed: the nearest\nspeed's true rate is written")
+      ->type_name("HZ")
+      ->excludes(speed);
+  CLI::Option* normalize =
+      app.add_flag("--normalize", options.Normalize, "Bring the loudest peak to full scale");
+  app.add_option("--gain", options.GainDb, "Change the level by DB decibels")
+      ->type_name("DB")
+      ->excludes(normalize);
+  app.add_option("--dither", arguments.DitherName,
+                 "Triangular dither before the 8-bit rounding,\nor none (default tpdf)")
+      ->type_name("none|tpdf")
+      ->check(dithers);
+  app.add_option("--start", options.StartSeconds, "Begin this far into the recording")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber.description(""));
+  app.add_option("--length", options.LengthSeconds, "Take this much of the recording")
+      ->type_name("SECONDS")
+      ->check(CLI::PositiveNumber.description(""));
+  app.add_flag("--fit", options.Fit,
+               "Cut the end so the converter takes it all\n(121,344 samples)");
+  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
+}
+
+}  // namespace
+
+int RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  CLI::App app("", "brasslark-cli prepare");
+  PrepareArguments parsed;
+  DefineOptions(app, parsed);
+  try {
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+  } catch (const CLI::Error& error) {
+    return app.exit(error, out, err) == 0 ? 0 : 2;
+  }
+  if (app.count("--rate") > 0) parsed.Options.Rate = parsed.Rate;
+  parsed.Options.DitherKind = parsed.DitherName == "none" ? Dither::None : Dither::Tpdf;
+
+  OutputLogSink sink(out, err, parsed.Quiet);
+  try {
+    RunPrepare(parsed.Options, sink);
+    return 0;
+  } catch (const std::exception& error) {
+    out.flush();
+    err << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace brasslark

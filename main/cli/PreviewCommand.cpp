@@ -1,0 +1,126 @@
+#include "main/cli/PreviewCommand.h"
+
+#include <exception>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "main/cli/OutputLogSink.h"
+#include "main/conversions/ConversionState.h"
+#include "main/conversions/ConversionsFile.h"
+#include "main/preview/Preview.h"
+
+namespace brasslark {
+
+namespace {
+
+const char* const Description =
+    "Renders what the Plus/4 plays from a program this tool wrote into a 16-bit\n"
+    "mono WAVE file at 44,100 Hz: each value through the program's own volume\n"
+    "table to the TED's output level, for as long as the player holds it.\n"
+    "A packed data file plays with the conversion, width and speed named by\n"
+    "-c, -b and -s.\n";
+
+const char* const Footer =
+    "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
+    "2 bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
+    "  brasslark-cli preview -c 1 -b 4 -s '$80' out/song.wav -o song-preview.wav\n";
+
+struct PreviewArguments {
+  PreviewOptions Options;
+  std::string IniPath;
+  int Conversion = 0;  // 0: the input is a program
+  int Bits = 0;        // 0: the narrowest width that holds the conversion's values
+  std::string SpeedText = "$80";
+  bool Quiet = false;
+};
+
+void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
+  app.description(Description);
+  app.footer(Footer);
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  CLI::Validator widths = CLI::IsMember({1, 2, 4, 8});
+  widths.description("");
+
+  app.add_option("IN", arguments.Options.InputPath, "A .prg file, or with -c a packed data file")
+      ->required();
+  app.add_option("-o,--output", arguments.Options.OutputPath, "The WAVE file to write")
+      ->type_name("OUT.wav")
+      ->required();
+  app.add_option("--loops", arguments.Options.Loops, "Times through the data (default 1)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 100).description(""));
+  CLI::Option* conversion =
+      app.add_option("-c,--conversion", arguments.Conversion,
+                     "IN is packed data of this 1-based conversion")
+          ->type_name("N");
+  app.add_option("-b,--bits", arguments.Bits,
+                 "Its storage width (default: the narrowest\nthat holds the conversion's values)")
+      ->type_name("1|2|4|8")
+      ->check(widths)
+      ->needs(conversion);
+  app.add_option("-s,--speed", arguments.SpeedText, "Its replay speed (default \"$80\")")
+      ->type_name("TEXT")
+      ->needs(conversion);
+  app.add_option("--ini", arguments.IniPath,
+                 "Definitions file\n(default: convert.ini beside the executable)")
+      ->type_name("PATH")
+      ->needs(conversion);
+  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
+}
+
+// Looks up the conversion for a data file. Throws CLI::ValidationError for a
+// number that names none.
+DataFileSettings DataSettings(const PreviewArguments& arguments, ConversionState& state) {
+  CollectingLogSink loading;
+  state.Conversions = LoadConversions(arguments.IniPath, loading);
+  if (arguments.Conversion < 1 || arguments.Conversion > state.ConversionCount()) {
+    throw CLI::ValidationError("--conversion", "conversion " + std::to_string(arguments.Conversion) +
+                                                   " does not exist in " + arguments.IniPath);
+  }
+  const WidthButtons buttons = state.SelectConversion(arguments.Conversion, loading);
+  DataFileSettings data;
+  data.Conversion = &state.Conversions[static_cast<std::size_t>(arguments.Conversion - 1)];
+  // The parser has already refused any width but 1, 2, 4 and 8.
+  data.BitsPerSample = arguments.Bits != 0 ? static_cast<StorageWidth>(arguments.Bits) : buttons.CheckedBits;
+  data.SpeedText = arguments.SpeedText;
+  return data;
+}
+
+}  // namespace
+
+int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  CLI::App app("", "brasslark-cli preview");
+  PreviewArguments parsed;
+  parsed.IniPath = DefaultConversionsPath();
+  DefineOptions(app, parsed);
+  ConversionState state;
+  DataFileSettings data;
+  try {
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    if (app.count("--conversion") > 0) {
+      data = DataSettings(parsed, state);
+      parsed.Options.Data = &data;
+    }
+  } catch (const CLI::Error& error) {
+    return app.exit(error, out, err) == 0 ? 0 : 2;
+  } catch (const std::exception& error) {
+    err << error.what() << '\n';
+    return 1;
+  }
+
+  OutputLogSink sink(out, err, parsed.Quiet);
+  try {
+    RunPreview(parsed.Options, sink);
+    return 0;
+  } catch (const std::exception& error) {
+    out.flush();
+    err << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace brasslark

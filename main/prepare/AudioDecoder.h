@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace brasslark {
+
+// A recording that cannot be prepared or previewed: the text names the file
+// and says what is wrong, ready for the user.
+class AudioError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A recording read whole and mixed down to one channel.
+struct DecodedAudio {
+  int32_t Rate = 0;        // frames per second
+  int Channels = 0;        // channels in the file, before the mix-down
+  int64_t Frames = 0;      // frames in the file
+  std::string FormatText;  // the container and encoding, as libsndfile names them
+  // One sample per frame, full scale at -1 and +1.
+  std::vector<float> Mono;
+};
+
+// Which part of the recording to read, in frames; a length below 0 reads to
+// the end.
+struct FrameRange {
+  int64_t Start = 0;
+  int64_t Length = -1;
+};
+
+// Reads any file libsndfile reads (every WAVE variant, AIFF, FLAC, Ogg
+// Vorbis and more) and mixes its channels to one, each with equal weight.
+// Throws AudioError "Cannot read PATH: <libsndfile's words>" when the file
+// cannot be opened or read.
+DecodedAudio DecodeAudio(const std::string& path);
+
+// The same, for a range given in seconds: from startSeconds on, and for
+// lengthSeconds when that is not negative. Only the frames asked for are mixed
+// down, so a cut from a long recording stays cheap.
+DecodedAudio DecodeAudioPart(const std::string& path, double startSeconds, double lengthSeconds);
+
+}  // namespace brasslark

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "main/core/LogSink.h"
+#include "main/prepare/Quantizer.h"
+
+namespace brasslark {
+
+// How a recording becomes the converter's input.
+struct PrepareOptions {
+  std::string InputPath;
+  std::string OutputPath;
+  // The player's speed as the speed box reads it; Rate, when set, wins.
+  std::string SpeedText = "$80";
+  std::optional<int32_t> Rate;
+  // Peak to full scale; otherwise GainDb (0 leaves the level alone).
+  bool Normalize = false;
+  double GainDb = 0.0;
+  Dither DitherKind = Dither::Tpdf;
+  // The part of the recording to take, in seconds; a negative length takes
+  // the rest.
+  double StartSeconds = 0.0;
+  double LengthSeconds = -1.0;
+  // Shorten the result to what the converter takes from one file.
+  bool Fit = false;
+};
+
+// Decodes the input, mixes it to mono, resamples it to the rate the player
+// plays at, sets its level, dithers it to 8 bits and writes the canonical
+// 8-bit unsigned mono WAVE file that the converter reads, with the player's
+// true rate in its header. Reports each step through sink. Throws AudioError
+// or FileError with the user's words; nothing is written then.
+void RunPrepare(const PrepareOptions& options, LogSink& sink);
+
+}  // namespace brasslark

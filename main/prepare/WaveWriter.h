@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brasslark {
+
+// The canonical 44-byte RIFF WAVE header of a mono PCM file: "RIFF", "WAVE",
+// a 16-byte "fmt " chunk, then the "data" chunk at offset 36. This is the one
+// form the converter reads, so its bytes are written here by hand.
+std::vector<uint8_t> CanonicalWaveHeader(int32_t rate, int bitsPerSample, uint32_t dataLength);
+
+// A complete mono WAVE file of unsigned 8-bit samples: the header, the
+// samples, and a pad byte when their number is odd, as RIFF chunks need.
+std::vector<uint8_t> Unsigned8WaveFile(int32_t rate, std::span<const uint8_t> samples);
+
+// A complete mono WAVE file of signed 16-bit samples.
+std::vector<uint8_t> Signed16WaveFile(int32_t rate, std::span<const int16_t> samples);
+
+// Writes bytes to path through a temporary file renamed into place, so a
+// failure leaves nothing behind and no existing file damaged. Throws FileError.
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace brasslark

@@ -1,0 +1,104 @@
+#include "main/preview/PreviewRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "main/player/ReplaySpeed.h"
+#include "main/prepare/Resampler.h"
+#include "main/preview/TedLevel.h"
+
+namespace brasslark {
+
+namespace {
+
+constexpr int64_t CyclesPerBin = 16;
+constexpr double BinRate = PalCpuClock / CyclesPerBin;
+constexpr double Headroom = 0.9;
+
+int64_t TimerPeriodCycles(uint8_t speedByte) {
+  return int64_t{CpuCyclesPerTimerClock} * (speedByte == 0 ? ClocksOfSpeedZero : speedByte);
+}
+
+// The level each value holds: a restart period keeps the level before it.
+std::vector<double> LevelsOf(const PlayerRun& run, std::set<uint8_t>& undefined) {
+  std::vector<double> levels;
+  levels.reserve(run.Values.size());
+  double level = 0.0;
+  for (const PlayedValue& value : run.Values) {
+    if (!value.Restart) {
+      const std::optional<double> known = TedOutputLevel(value.SoundControl, run.Width);
+      if (!known) undefined.insert(value.SoundControl);
+      level = known.value_or(0.0);
+    }
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+void FirstOrderLowPass(std::vector<float>& samples, double rate, double cornerHz) {
+  // Matched to the analogue RC filter by its time constant.
+  const auto alpha = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cornerHz / rate));
+  float state = samples.empty() ? 0.0f : samples.front();
+  for (float& sample : samples) {
+    state += alpha * (sample - state);
+    sample = state;
+  }
+}
+
+}  // namespace
+
+std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops) {
+  const std::vector<int>& cycles = PlayerSlotCycles(run.Width);
+  const int64_t period = TimerPeriodCycles(run.SpeedByte);
+  std::vector<int64_t> starts;
+  starts.reserve(run.Values.size() * static_cast<std::size_t>(std::max(loops, 0)) + 1);
+  int64_t clear = 0;
+  starts.push_back(clear);
+  for (int loop = 0; loop < loops; ++loop) {
+    for (const PlayedValue& value : run.Values) {
+      const int64_t ready = clear + cycles[static_cast<std::size_t>(value.Slot) % cycles.size()];
+      const int64_t nextRunDown = (clear / period + 1) * period;
+      clear = std::max(ready, nextRunDown);
+      starts.push_back(clear);
+    }
+  }
+  return starts;
+}
+
+RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
+  RenderedPreview preview;
+  const std::vector<double> levels = LevelsOf(run, preview.UndefinedBytes);
+  const std::vector<int64_t> starts = ValueStartCycles(run, loops);
+  const int64_t total = starts.back();
+  std::vector<float> bins(static_cast<std::size_t>((total + CyclesPerBin - 1) / CyclesPerBin), 0.0f);
+
+  // Each value adds its level times the cycles it covers in every bin it
+  // touches: an exact box average of the held output.
+  for (std::size_t n = 0; n + 1 < starts.size(); ++n) {
+    const auto level = static_cast<float>(
+        (levels[n % levels.size()] / MaxTedLevel * 2.0 - 1.0) * Headroom / CyclesPerBin);
+    for (int64_t from = starts[n]; from < starts[n + 1];) {
+      const int64_t bin = from / CyclesPerBin;
+      const int64_t to = std::min(starts[n + 1], (bin + 1) * CyclesPerBin);
+      bins[static_cast<std::size_t>(bin)] += level * static_cast<float>(to - from);
+      from = to;
+    }
+  }
+  // The last bin may be short; it holds the last level for its rest.
+  if (!bins.empty() && total % CyclesPerBin != 0 && !levels.empty()) {
+    const auto level = static_cast<float>((levels.back() / MaxTedLevel * 2.0 - 1.0) * Headroom);
+    bins.back() += level * static_cast<float>(CyclesPerBin - total % CyclesPerBin) / CyclesPerBin;
+  }
+
+  FirstOrderLowPass(bins, BinRate, OutputLowPassHz);
+  const std::vector<float> output = Resample(bins, BinRate, PreviewRate);
+  preview.Samples.reserve(output.size());
+  for (const float sample : output) {
+    const double scaled = std::nearbyint(static_cast<double>(sample) * 32767.0);
+    preview.Samples.push_back(static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0)));
+  }
+  return preview;
+}
+
+}  // namespace brasslark

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "main/preview/PlayedValues.h"
+
+namespace brasslark {
+
+// The real PAL timer clock, a quarter hertz faster than the figure the speed
+// display uses; the CPU runs two cycles per timer clock with the display off.
+inline constexpr double PalTimerClock = 886723.75;
+inline constexpr double PalCpuClock = 2 * PalTimerClock;
+
+// The rate of every preview.
+inline constexpr int32_t PreviewRate = 44100;
+
+// The corner of the output low-pass, in Hz (see RenderPreview).
+inline constexpr double OutputLowPassHz = 10000.0;
+
+// When each played value starts, in CPU cycles from the start of the first
+// pass, for loops passes, and as the last entry when the last one ends. The
+// timer runs down every speed clocks (65,536 for speed 0); a value slot that
+// is ready waits for it, one that comes late (the loop is slower than the
+// timer) finds the flag already set and goes on at once, as the player's code
+// does. Each slot takes its longest path through the code.
+std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops);
+
+struct RenderedPreview {
+  std::vector<int16_t> Samples;  // mono, PreviewRate
+  // $FF11 bytes that have no defined level with this player, played as silence.
+  std::set<uint8_t> UndefinedBytes;
+};
+
+// Renders what the machine puts out: each value's TED level (TedOutputLevel)
+// held from its start to the next, integrated exactly over bins of 16 CPU
+// cycles (about 110.8 kHz), through a first-order low-pass at
+// OutputLowPassHz that stands in for the machine's output stage and
+// speaker, then band-limited to 44,100 Hz by the same resampler that
+// prepares recordings. Levels 0 to 16 map linearly onto -0.9 to +0.9 of full
+// scale, which leaves room for the resampler's ringing at sharp steps.
+RenderedPreview RenderPreview(const PlayerRun& run, int loops);
+
+}  // namespace brasslark
