@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "main/converter/InputFormat.h"
@@ -55,8 +56,8 @@ Header RawHeader() {
 void Recognize(benchmark::State& state, const Header& header) {
   for (auto _ : state) {
     const brasslark::Recognition recognition = brasslark::RecognizeInput(header, FileSize);
-    std::string line = brasslark::FormatLine(recognition);
-    benchmark::DoNotOptimize(line.data());
+    std::optional<std::string> line = brasslark::FormatLine(recognition);
+    benchmark::DoNotOptimize(line);
   }
 }
 
