@@ -10,6 +10,7 @@
 
 #include "main/converter/FileConversion.h"
 #include "main/converter/OutputNames.h"
+#include "main/converter/Packing.h"
 #include "main/core/FileError.h"
 #include "main/core/Files.h"
 
@@ -83,7 +84,8 @@ std::vector<std::string> PatternMatches(const std::string& patternText) {
 ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
                                  ConvertProgress* progress) {
   const ConvertOptions destinationOptions = WithDestinationFolder(options);
-  ConvertRun run{destinationOptions, conversions, sink, {}};
+  ConvertRun run{destinationOptions, conversions, sink, {}, {},
+                 CanPackAllOnes(conversions.ValueMap, options.BitsPerSample)};
   ConvertSummary summary;
   const auto convert = [&](const std::string& path) {
     ++summary.Inputs;

@@ -2,6 +2,8 @@
 
 namespace brasslark {
 
-std::vector<uint8_t> WriteData(std::vector<uint8_t> packed, const PlayerSettings&, LogSink&) { return packed; }
+void WriteData(std::span<const uint8_t> packed, const PlayerSettings&, LogSink&, std::vector<uint8_t>& output) {
+  output.insert(output.end(), packed.begin(), packed.end());
+}
 
 }  // namespace brasslark

@@ -12,11 +12,23 @@
 
 namespace brasslark {
 
+namespace {
+
+// The first count bytes of a buffer that keeps what it has grown to: it
+// grows (and clears) only when a file needs more than any before it.
+std::span<uint8_t> FirstBytes(std::vector<uint8_t>& buffer, std::size_t count) {
+  if (buffer.size() < count) buffer.resize(count);
+  return {buffer.data(), count};
+}
+
+}  // namespace
+
 FileConversion::FileConversion(ConvertRun& run, std::string fileName)
     : run_(run), fileName_(std::move(fileName)) {}
 
 bool FileConversion::ConvertFile() {
-  if (!FileExists(fileName_)) {
+  input_ = InputFile::OpenIfExists(fileName_);
+  if (!input_) {
     if (FolderExists(fileName_)) {
       const std::string folder = fileName_.ends_with('/') ? fileName_ : fileName_ + "/";
       Log("Warning: " + fileName_ + " is a folder, not a file; name " + folder + "* to convert the files in it.");
@@ -25,7 +37,6 @@ bool FileConversion::ConvertFile() {
     }
     return false;
   }
-  input_.emplace(fileName_);
   Log("Opened file " + fileName_);
   const int64_t size = input_->Size();
   Log("File size  : " + stringz::GroupDigits(std::to_string(size)));
@@ -83,11 +94,14 @@ bool FileConversion::ConvertData() {
   // The whole input is read and closed before any output is opened.
   ReadInput();
   OpenOutput();
-  std::vector<uint8_t> packed = PackData();
+  const std::span<const uint8_t> packed = PackData();
   const uint8_t endMarker = ChooseEndMarker(packed);
   const OutputKindTraits& kind = TraitsOf(run_.Options.Kind);
   const PlayerSettings settings = PlayerSettingsFor(kind, endMarker);
-  outputFile_->Write(kind.Write(std::move(packed), settings, run_.Sink));
+  std::vector<uint8_t>& output = run_.Buffers.Output;
+  output.clear();
+  kind.Write(packed, settings, run_.Sink, output);
+  outputFile_->Write(output);
   outputFile_->Commit();
   Log("Finished.");
   Log("");
@@ -96,8 +110,9 @@ bool FileConversion::ConvertData() {
 
 void FileConversion::ReadInput() {
   if (dataLength_ > 0) {
-    samples_.resize(static_cast<std::size_t>(dataLength_));
-    input_->ReadAt(dataStart_, samples_);
+    const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(dataLength_));
+    input_->ReadAt(dataStart_, samples);
+    samples_ = samples;
   }
   input_->Close();
 }
@@ -117,16 +132,17 @@ void FileConversion::OpenOutput() {
   }
 }
 
-std::vector<uint8_t> FileConversion::PackData() {
+std::span<const uint8_t> FileConversion::PackData() {
   const StorageWidth width = run_.Options.BitsPerSample;
-  std::vector<uint8_t> packed(PackedLength(samples_.size(), width));
+  const std::span<uint8_t> packed = FirstBytes(run_.Buffers.Packed, PackedLength(samples_.size(), width));
   PackSamples(samples_, MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_), width, packed);
   samples_ = {};
   return packed;
 }
 
-uint8_t FileConversion::ChooseEndMarker(const std::vector<uint8_t>& packed) {
-  if (const std::optional<uint8_t> marker = FreeEndMarker(packed)) {
+uint8_t FileConversion::ChooseEndMarker(std::span<const uint8_t> packed) {
+  const std::optional<uint8_t> marker = run_.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
+  if (marker) {
     Log("EOF byte: " + std::to_string(*marker));
     return *marker;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@
 
 namespace brasslark {
 
+// Byte buffers that every file of a Convert press reuses. A batch asks for
+// memory once instead of once per file (handing it back after each file made
+// the allocator return it to the system and fault it in again), and bytes
+// that a file is about to overwrite are never cleared first.
+struct RunBuffers {
+  std::vector<uint8_t> Samples;
+  std::vector<uint8_t> Packed;
+  std::vector<uint8_t> Output;
+};
+
 // What one Convert press shares among the files it converts.
 struct ConvertRun {
   const ConvertOptions& Options;
@@ -23,6 +34,10 @@ struct ConvertRun {
   // Output paths written so far, to tell the user when a later input's output
   // takes the place of an earlier one's.
   std::set<std::string> WrittenOutputs;
+  RunBuffers Buffers;
+  // Whether packing can give the byte 255 at all; when not, every file's end
+  // marker is 255 without a search.
+  bool CanPackAllOnes = true;
 };
 
 // The conversion of one input file, from opening it to the closed output.
@@ -43,8 +58,8 @@ class FileConversion {
   std::string OutputPath() const;
   void ReadInput();
   void OpenOutput();
-  std::vector<uint8_t> PackData();
-  uint8_t ChooseEndMarker(const std::vector<uint8_t>& packed);
+  std::span<const uint8_t> PackData();
+  uint8_t ChooseEndMarker(std::span<const uint8_t> packed);
   PlayerSettings PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker);
   void Log(const std::string& line) { run_.Sink.Log(line); }
 
@@ -54,7 +69,7 @@ class FileConversion {
   int32_t dataLength_ = 0;
   uint8_t signFlip_ = 0;
   int32_t waveRate_ = 0;
-  std::vector<uint8_t> samples_;
+  std::span<const uint8_t> samples_;  // in the run's sample buffer
   std::optional<InputFile> input_;
   std::optional<OutputFile> outputFile_;
 };

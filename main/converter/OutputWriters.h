@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "main/core/LogSink.h"
@@ -8,19 +9,24 @@
 
 namespace brasslark {
 
-// Turns the packed data of one file into the whole bytes of its output. The
-// settings carry the end marker (EofByte) and the width; only the program
-// uses the rest, and only the program logs (the player's own warnings).
-using OutputWriter = std::vector<uint8_t> (*)(std::vector<uint8_t> packed, const PlayerSettings& settings,
-                                              LogSink& sink);
+// Appends the whole bytes of one file's output, made from its packed data, to
+// output; a batch hands every file the same output buffer, so that its memory
+// is asked for once. The settings carry the end marker (EofByte) and the
+// width; only the program uses the rest, and only the program logs (the
+// player's own warnings).
+using OutputWriter = void (*)(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink& sink,
+                              std::vector<uint8_t>& output);
 
 // The player image, the packed data, the end marker.
-std::vector<uint8_t> WriteProgram(std::vector<uint8_t> packed, const PlayerSettings& settings, LogSink& sink);
+void WriteProgram(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink& sink,
+                  std::vector<uint8_t>& output);
 
 // The packed data as it is.
-std::vector<uint8_t> WriteData(std::vector<uint8_t> packed, const PlayerSettings& settings, LogSink& sink);
+void WriteData(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink& sink,
+               std::vector<uint8_t>& output);
 
 // Assembler source: "DB" lines of "$XX" values, CR LF line ends.
-std::vector<uint8_t> WriteSourceText(std::vector<uint8_t> packed, const PlayerSettings& settings, LogSink& sink);
+void WriteSourceText(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink& sink,
+                     std::vector<uint8_t>& output);
 
 }  // namespace brasslark

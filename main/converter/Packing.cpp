@@ -1,5 +1,7 @@
 #include "main/converter/Packing.h"
 
+#include <bitset>
+
 namespace brasslark {
 
 namespace {
@@ -62,6 +64,29 @@ std::optional<uint8_t> FreeEndMarker(std::span<const uint8_t> packed) {
     if (!used[value]) return static_cast<uint8_t>(value);
   }
   return std::nullopt;
+}
+
+bool CanPackAllOnes(const ValueMapTable& valueMap, StorageWidth width) {
+  // Every value of the map can stand at every place of a group; places of a
+  // last group beyond the samples hold 0.
+  std::bitset<256> values;
+  values.set(0);
+  for (const uint8_t value : valueMap) values.set(value);
+  // The bytes that the places so far can make, ORed as packing does.
+  std::bitset<256> reachable;
+  reachable.set(0);
+  const int bits = BitsOf(width);
+  for (int place = 0; place < SamplesPerByte(width); ++place) {
+    std::bitset<256> next;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      if (!reachable[byte]) continue;
+      for (unsigned value = 0; value < 256; ++value) {
+        if (values[value]) next.set((byte | value << (place * bits)) & 0xFF);
+      }
+    }
+    reachable = next;
+  }
+  return reachable[255];
 }
 
 }  // namespace brasslark

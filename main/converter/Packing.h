@@ -32,4 +32,10 @@ void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table
 // to 1 that the packed data never holds, or nothing when every one occurs.
 std::optional<uint8_t> FreeEndMarker(std::span<const uint8_t> packed);
 
+// Whether some group of samples packs into the byte 255 with this value map
+// at this width (whatever the sign flip, which only reorders the map). The end
+// marker is searched from 255 down, so when no group can give 255, 255 is the
+// marker of any packed data and the data need not be searched.
+bool CanPackAllOnes(const ValueMapTable& valueMap, StorageWidth width);
+
 }  // namespace brasslark

@@ -1,6 +1,9 @@
 #include "main/converter/OutputWriters.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace brasslark {
@@ -16,33 +19,55 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view LineStart = "\r\n\tDB ";
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-void PutText(std::vector<uint8_t>& text, std::string_view part) { text.insert(text.end(), part.begin(), part.end()); }
-
-// One "$XX" value; position counts samples, so a packed byte of several
-// samples advances it by all of them.
-void PutSourceValue(std::vector<uint8_t>& text, std::size_t position, uint8_t value) {
-  if (position % SamplesPerSourceLine != 0) {
-    text.push_back(',');
-  } else {
-    if (position % SamplesPerSourceParagraph == 0 && position > 0) PutText(text, LineEnd);
-    PutText(text, LineStart);
+// ",$XX" for every byte value, so that each value is one four-byte copy.
+using ValueText = std::array<char, 4>;
+constexpr std::array<ValueText, 256> MakeValueTexts() {
+  std::array<ValueText, 256> texts{};
+  for (std::size_t value = 0; value < 256; ++value) {
+    texts[value] = {',', '$', HexDigits[value >> 4], HexDigits[value & 0x0F]};
   }
-  text.push_back('$');
-  text.push_back(static_cast<uint8_t>(HexDigits[value >> 4]));
-  text.push_back(static_cast<uint8_t>(HexDigits[value & 0x0F]));
+  return texts;
+}
+constexpr std::array<ValueText, 256> ValueTexts = MakeValueTexts();
+
+// The longest run of text one line adds: an empty line, the line start and
+// ",$XX" for each of the most values a line holds (one per sample at 8 bits).
+constexpr std::size_t MaxLineText = LineEnd.size() + LineStart.size() + 4 * SamplesPerSourceLine;
+
+char* Put(char* text, std::string_view part) {
+  for (const char c : part) *text++ = c;
+  return text;
 }
 
 }  // namespace
 
-std::vector<uint8_t> WriteSourceText(std::vector<uint8_t> packed, const PlayerSettings& settings, LogSink&) {
-  std::vector<uint8_t> text;
+void WriteSourceText(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink&,
+                     std::vector<uint8_t>& output) {
+  // Lines and empty lines fall at sample positions, and a packed byte holds
+  // step samples, so a line holds 32 / step values and a paragraph 16 lines.
+  const auto step = static_cast<std::size_t>(SamplesPerByte(settings.BitsPerSample));
+  const std::size_t valuesPerLine = SamplesPerSourceLine / step;
+  const std::size_t valuesPerParagraph = SamplesPerSourceParagraph / step;
   // "$XX" and a separator per value, a line start per line, an empty line
   // per paragraph, the closing line end.
-  text.reserve(packed.size() * 4 + (packed.size() / 4 + 2) * (LineStart.size() + 3));
-  const auto step = static_cast<std::size_t>(SamplesPerByte(settings.BitsPerSample));
-  for (std::size_t i = 0; i < packed.size(); ++i) PutSourceValue(text, i * step, packed[i]);
-  PutText(text, LineEnd);
-  return text;
+  output.reserve(output.size() + packed.size() * 4 + (packed.size() / 4 + 2) * (LineStart.size() + 3));
+  // Each line is put together here and appended in one piece.
+  char line[MaxLineText];
+  for (std::size_t first = 0; first < packed.size(); first += valuesPerLine) {
+    char* end = line;
+    if (first % valuesPerParagraph == 0 && first > 0) end = Put(end, LineEnd);
+    // The line start's closing blank is where the first value's comma goes.
+    end = Put(end, LineStart.substr(0, LineStart.size() - 1));
+    char* const firstValue = end;
+    const std::size_t last = std::min(first + valuesPerLine, packed.size());
+    for (std::size_t i = first; i < last; ++i) {
+      std::memcpy(end, ValueTexts[packed[i]].data(), sizeof(ValueText));
+      end += sizeof(ValueText);
+    }
+    *firstValue = LineStart.back();
+    output.insert(output.end(), line, end);
+  }
+  output.insert(output.end(), LineEnd.begin(), LineEnd.end());
 }
 
 }  // namespace brasslark

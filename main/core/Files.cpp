@@ -38,13 +38,24 @@ std::string ReadLink(const std::string& link, const std::string& userPath) {
   }
 }
 
+// What finally stands at a path once symbolic links are followed.
+struct LinkTarget {
+  std::string Path;
+  int Error = 0;       // errno of looking at Path; ENOENT when nothing is there yet
+  struct stat Info {};  // when Error is 0
+};
+
 // Follows the last part of path through symbolic links to what finally stands
 // there, which may be nothing yet. A file written there replaces the link's
 // target and keeps the link.
-std::string ResolveLinks(std::string path, const std::string& userPath) {
+LinkTarget ResolveLinks(std::string path, const std::string& userPath) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    LinkTarget found;
+    if (::lstat(path.c_str(), &found.Info) != 0) found.Error = errno;
+    if (found.Error != 0 || !S_ISLNK(found.Info.st_mode)) {
+      found.Path = std::move(path);
+      return found;
+    }
     const std::string target = ReadLink(path, userPath);
     path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + target;
   }
@@ -66,10 +77,11 @@ int CloseFile(int fd) {
 // the permissions a newly created file gets. Returns -1 with errno set.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
   static std::atomic<unsigned> counter{0};
+  static const pid_t processId = ::getpid();
   const std::string folder = FolderOf(target);
   const std::string name = target.substr(folder.size()).substr(0, MaxNameInTemporary);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+    temporaryPath = folder + "." + name + "." + std::to_string(processId) + "-" +
                     std::to_string(counter.fetch_add(1)) + ".tmp";
     if (InjectedFailure(FileOperation::Create)) return -1;
     const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -112,12 +124,50 @@ bool IsSameFile(const std::string& path, const std::string& otherPath) {
          info.st_dev == otherInfo.st_dev && info.st_ino == otherInfo.st_ino;
 }
 
+namespace {
+
+// Non-blocking, so that a named pipe opens at once, shows size 0 and is
+// turned away as too small instead of waiting for a writer. Reading a regular
+// file is not affected.
+int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+
+}  // namespace
+
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
-  // Non-blocking, so that a named pipe opens at once, shows size 0 and is
-  // turned away as too small instead of waiting for a writer. Reading a
-  // regular file is not affected.
-  fd_ = InjectedFailure(FileOperation::Open) ? -1 : ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  fd_ = InjectedFailure(FileOperation::Open) ? -1 : OpenForReading(path_);
   if (fd_ < 0) throw FileErrorFor(errno, path_);
+}
+
+std::optional<InputFile> InputFile::OpenIfExists(std::string path) {
+  // Opened first and looked at afterwards, which in a batch saves a look-up
+  // per file; the file system is asked again only when the opening fails.
+  const int fd = InjectedFailure(FileOperation::Open) ? -1 : OpenForReading(path);
+  if (fd < 0) {
+    const int openError = errno;
+    if (!FileExists(path)) return std::nullopt;
+    throw FileErrorFor(openError, path);
+  }
+  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), fd, -1));
+  struct stat info {};
+  if (InjectedFailure(FileOperation::Size) || ::fstat(fd, &info) != 0) throw FileErrorFor(errno, file->path_);
+  if (S_ISDIR(info.st_mode)) return std::nullopt;
+  file->size_ = info.st_size;
+  return file;
+}
+
+InputFile::InputFile(std::string path, int fd, int64_t size) : path_(std::move(path)), fd_(fd), size_(size) {}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = std::move(other.path_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+  }
+  return *this;
 }
 
 InputFile::~InputFile() {
@@ -125,6 +175,7 @@ InputFile::~InputFile() {
 }
 
 int64_t InputFile::Size() const {
+  if (size_ >= 0) return size_;
   struct stat info {};
   if (InjectedFailure(FileOperation::Size) || ::fstat(fd_, &info) != 0) throw FileErrorFor(errno, path_);
   return info.st_size;
@@ -174,6 +225,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       oldMode_(other.oldMode_),
       oldOwner_(other.oldOwner_),
       oldGroup_(other.oldGroup_),
+      newMode_(other.newMode_),
+      newOwner_(other.newOwner_),
+      newGroup_(other.newGroup_),
       oldLength_(other.oldLength_),
       createdNew_(other.createdNew_),
       regularFile_(other.regularFile_),
@@ -186,11 +240,12 @@ OutputFile::~OutputFile() { Undo(); }
 
 OutputFile OutputFile::Replace(const std::string& path) {
   OutputFile file(path, Method::Rename);
-  file.targetPath_ = ResolveLinks(path, path);
-  struct stat info {};
+  LinkTarget target = ResolveLinks(path, path);
+  file.targetPath_ = std::move(target.Path);
+  const struct stat& info = target.Info;
   if (InjectedFailure(FileOperation::Size)) throw FileErrorFor(errno, path);
-  if (::lstat(file.targetPath_.c_str(), &info) != 0) {
-    if (errno != ENOENT) throw FileErrorFor(errno, path);
+  if (target.Error != 0) {
+    if (target.Error != ENOENT) throw FileErrorFor(target.Error, path);
   } else if (S_ISDIR(info.st_mode)) {
     throw FileErrorFor(EISDIR, path);
   } else if (S_ISREG(info.st_mode)) {
@@ -219,6 +274,13 @@ OutputFile OutputFile::Replace(const std::string& path) {
   if (file.fd_ < 0) {
     file.tempPath_.clear();
     throw FileErrorFor(errno, path);
+  }
+  if (file.replacesExisting_) {
+    struct stat created {};
+    if (::fstat(file.fd_, &created) != 0) file.Fail(errno);
+    file.newMode_ = created.st_mode & 07777;
+    file.newOwner_ = created.st_uid;
+    file.newGroup_ = created.st_gid;
   }
   return file;
 }
@@ -265,9 +327,13 @@ void OutputFile::Write(std::span<const uint8_t> bytes) {
 void OutputFile::Commit() {
   if (method_ == Method::Rename && replacesExisting_) {
     // The new file stands in for the old one: same permissions, and the same
-    // owner where that is allowed.
-    if (::fchmod(fd_, oldMode_) != 0) Fail(errno);
-    if (::fchown(fd_, oldOwner_, oldGroup_) != 0) {
+    // owner where that is allowed. Most often it was created with both
+    // already, and then neither is touched. Giving a file its owner clears
+    // its set-user-ID and set-group-ID bits, as it always has here, so such
+    // a file still goes through it.
+    if (newMode_ != oldMode_ && ::fchmod(fd_, oldMode_) != 0) Fail(errno);
+    const bool setId = (oldMode_ & (S_ISUID | S_ISGID)) != 0;
+    if ((setId || newOwner_ != oldOwner_ || newGroup_ != oldGroup_) && ::fchown(fd_, oldOwner_, oldGroup_) != 0) {
       // Only the superuser may give a file away; keeping our own is fine.
     }
     // No fsync: it protects against a power cut, not a failing write, and

@@ -8,6 +8,7 @@
 // - an appended file is cut back to its old length when writing fails.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,10 +38,16 @@ bool IsTemporaryFileName(std::string_view name);
 class InputFile {
  public:
   explicit InputFile(std::string path);
+  // The file at path, open, when FileExists(path) holds; nothing otherwise.
+  // A file that exists but cannot be opened throws FileError.
+  static std::optional<InputFile> OpenIfExists(std::string path);
   ~InputFile();
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // The size when the file was opened by OpenIfExists, else as it is now.
   int64_t Size() const;
   // Reads exactly buffer.size() bytes starting at offset; a file that ends
   // first gives "Read beyond end of file".
@@ -48,8 +55,11 @@ class InputFile {
   void Close();
 
  private:
+  InputFile(std::string path, int fd, int64_t size);
+
   std::string path_;
   int fd_ = -1;
+  int64_t size_ = -1;  // as found when opened; -1 until then
 };
 
 // Reads a whole file as bytes through an InputFile; a folder or a missing file
@@ -96,6 +106,9 @@ class OutputFile {
   mode_t oldMode_ = 0;
   uid_t oldOwner_ = 0;
   gid_t oldGroup_ = 0;
+  mode_t newMode_ = 0;      // Rename: what the temporary file was created with
+  uid_t newOwner_ = 0;
+  gid_t newGroup_ = 0;
   int64_t oldLength_ = 0;   // Append: the length to return to on failure
   bool createdNew_ = false;
   bool regularFile_ = false;

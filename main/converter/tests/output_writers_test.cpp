@@ -41,7 +41,8 @@ TEST_P(OutputWriterTest, WritesTheWholeOutput) {
   settings.Conversion = &conversion;
   settings.EofByte = 0xFE;
   CollectingLogSink sink;
-  const Bytes output = TraitsOf(c.kind).Write(c.packed, settings, sink);
+  Bytes output;
+  TraitsOf(c.kind).Write(c.packed, settings, sink, output);
   Bytes expected = c.startsWithPlayer ? BuildPlayerImage(settings, sink) : Bytes{};
   expected.insert(expected.end(), c.body.begin(), c.body.end());
   EXPECT_EQ(output, expected);

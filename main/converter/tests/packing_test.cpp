@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -8,6 +9,7 @@
 
 namespace {
 
+using brasslark::CanPackAllOnes;
 using brasslark::FreeEndMarker;
 using brasslark::MakeSampleValueTable;
 using brasslark::PackedLength;
@@ -109,5 +111,63 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkerCase{"OnlyZeroFreeIsNoMarker", AllValuesFrom(1), std::nullopt},
                       MarkerCase{"EveryValue", AllValuesFrom(0), std::nullopt}),
     [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
+// Whether the packer itself gives 255 for some run of samples no longer than
+// one group: every sample byte that the map gives a value, and one that it
+// leaves at 0, at every place, and last groups of every length.
+bool PackerGivesAllOnes(const ValueMapTable& map, std::size_t mapped, brasslark::StorageWidth width) {
+  std::vector<uint8_t> alphabet(mapped);
+  std::iota(alphabet.begin(), alphabet.end(), uint8_t{0});
+  alphabet.push_back(255);  // left at 0 by the map
+  const SampleValueTable table = MakeSampleValueTable(map, 0);
+  const auto groupLength = static_cast<std::size_t>(brasslark::SamplesPerByte(width));
+  for (std::size_t length = 1; length <= groupLength; ++length) {
+    std::vector<std::size_t> digits(length, 0);
+    for (;;) {
+      std::vector<uint8_t> samples(length);
+      for (std::size_t k = 0; k < length; ++k) samples[k] = alphabet[digits[k]];
+      std::vector<uint8_t> out(PackedLength(length, width));
+      PackSamples(samples, table, width, out);
+      if (!out.empty() && out[0] == 255) return true;
+      std::size_t k = 0;
+      while (k < length && ++digits[k] == alphabet.size()) digits[k++] = 0;
+      if (k == length) break;
+    }
+  }
+  return false;
+}
+
+struct AllOnesCase {
+  const char* name;
+  int bits;
+  std::vector<uint8_t> values;  // the mapped value of sample 0, 1, 2, ...; the rest map to 0
+  bool canPack;
+};
+
+class AllOnesTest : public ::testing::TestWithParam<AllOnesCase> {};
+
+TEST_P(AllOnesTest, AgreesWithThePacker) {
+  const AllOnesCase& c = GetParam();
+  ValueMapTable map{};
+  std::copy(c.values.begin(), c.values.end(), map.begin());
+  const auto width = static_cast<brasslark::StorageWidth>(c.bits);
+  EXPECT_EQ(PackerGivesAllOnes(map, c.values.size(), width), c.canPack);
+  EXPECT_EQ(CanPackAllOnes(map, width), c.canPack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, AllOnesTest,
+    ::testing::Values(AllOnesCase{"EightBitsThirteenValues", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false},
+                      AllOnesCase{"EightBitsValue255", 8, {0, 255}, true},
+                      AllOnesCase{"FourBitsThirteenValues", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false},
+                      AllOnesCase{"FourBitsValue15", 4, {1, 15}, true},
+                      AllOnesCase{"TwoBitsFourValues", 2, {0, 1, 2, 3}, true},
+                      AllOnesCase{"TwoBitsThreeValues", 2, {0, 1, 2}, false},
+                      AllOnesCase{"OneBitTwoValues", 1, {0, 1}, true},
+                      // Unmasked values spill into the next place's bits.
+                      AllOnesCase{"OneBitSpillingValue", 1, {0, 3}, true},
+                      AllOnesCase{"FourBitsSpillingValue", 4, {0x1F}, true},
+                      AllOnesCase{"TwoBitsSpillingTooLittle", 2, {0, 6}, false}),
+    [](const ::testing::TestParamInfo<AllOnesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

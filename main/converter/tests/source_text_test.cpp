@@ -76,7 +76,8 @@ TEST_P(SourceTextTest, WritesDbLines) {
   brasslark::PlayerSettings settings;
   settings.BitsPerSample = width;
   brasslark::CollectingLogSink sink;
-  const std::vector<uint8_t> text = brasslark::WriteSourceText(std::move(packed), settings, sink);
+  std::vector<uint8_t> text;
+  brasslark::WriteSourceText(packed, settings, sink, text);
   EXPECT_EQ(std::string(text.begin(), text.end()), c.text);
   EXPECT_TRUE(sink.lines.empty());
 }

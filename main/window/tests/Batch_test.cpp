@@ -93,6 +93,15 @@ class TimerGaps {
 
 }  // namespace
 
+// How long the event loop may stand still during a batch. Under the
+// sanitizers every line of the window's own code runs several times slower,
+// so the bound there only shows that the loop keeps turning.
+#ifdef BRASSLARK_SANITIZED_BUILD
+constexpr qint64 LongestEventLoopGapMs = 400;
+#else
+constexpr qint64 LongestEventLoopGapMs = 100;
+#endif
+
 class BatchTest : public QObject {
   Q_OBJECT
 
@@ -122,7 +131,7 @@ class BatchTest : public QObject {
     const qint64 largestGap = gaps.Stop();
     qInfo("2000 files in %lld ms; the event loop waited at most %lld ms", batchTime.elapsed(), largestGap);
 
-    QVERIFY2(largestGap < 100, qPrintable(QString("the event loop stood still for %1 ms").arg(largestGap)));
+    QVERIFY2(largestGap < LongestEventLoopGapMs, qPrintable(QString("the event loop stood still for %1 ms").arg(largestGap)));
     QVERIFY(linesDuringBatch);
     QCOMPARE(LogLines(*form).last(), QString("2000 file(s) processed."));
     QCOMPARE(world.boxes->errors, QStringList());
