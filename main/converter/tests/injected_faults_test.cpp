@@ -238,20 +238,21 @@ TEST_F(FileSystemEdgeTest, MatchDeletedBeforeItsTurnIsSkipped) {
   EXPECT_EQ(lines_.back(), "2 file(s) processed.");
 }
 
-TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensEndsTheCommand) {
+// The input is opened before anything else is asked of it, so one that goes
+// away before its turn is a missing input like any other, not a failure.
+TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
   const std::string input = dir_ / "in/a.raw";
   WriteFileBytes(input, RampSamples(300));
   WriteFileBytes(dir_ / "out/a.raw", OldOutput);
   options_.InputText = input;
-  std::string error;
   {
     ScopedFileOperationHook hook([&](FileOperation) {
       std::remove(input.c_str());
       return 0;
     });
-    error = RunExpectingError();
+    RunConvert(options_, conversions_, lines_);
   }
-  EXPECT_EQ(error, "File not found: " + input);
+  EXPECT_EQ(lines_, std::vector<std::string>{"Warning: " + input + " does not exist."});
   EXPECT_EQ(FilesBelow(dir_ / "out"), (std::map<std::string, std::string>{{dir_ / "out/a.raw", OldOutput}}));
 }
 
