@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <ostream>
 #include <string>
 
@@ -27,5 +28,20 @@ class OutputLogSink : public LogSink {
   std::ostream& err_;
   bool quiet_;
 };
+
+// Runs a command's work with its log lines on out, and turns an error that
+// ends it into its text on err and exit status 1.
+template <typename Work>
+int RunWithOutputLog(std::ostream& out, std::ostream& err, bool quiet, Work&& work) {
+  OutputLogSink sink(out, err, quiet);
+  try {
+    work(sink);
+    return 0;
+  } catch (const std::exception& error) {
+    out.flush();
+    err << error.what() << '\n';
+    return 1;
+  }
+}
 
 }  // namespace brasslark

@@ -1,6 +1,5 @@
 #include "main/cli/PrepareCommand.h"
 
-#include <exception>
 
 #include <CLI/CLI.hpp>
 
@@ -86,15 +85,7 @@ int RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, 
   if (app.count("--rate") > 0) parsed.Options.Rate = parsed.Rate;
   parsed.Options.DitherKind = parsed.DitherName == "none" ? Dither::None : Dither::Tpdf;
 
-  OutputLogSink sink(out, err, parsed.Quiet);
-  try {
-    RunPrepare(parsed.Options, sink);
-    return 0;
-  } catch (const std::exception& error) {
-    out.flush();
-    err << error.what() << '\n';
-    return 1;
-  }
+  return RunWithOutputLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPrepare(parsed.Options, sink); });
 }
 
 }  // namespace brasslark

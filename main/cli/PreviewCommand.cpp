@@ -112,15 +112,7 @@ int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, 
     return 1;
   }
 
-  OutputLogSink sink(out, err, parsed.Quiet);
-  try {
-    RunPreview(parsed.Options, sink);
-    return 0;
-  } catch (const std::exception& error) {
-    out.flush();
-    err << error.what() << '\n';
-    return 1;
-  }
+  return RunWithOutputLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPreview(parsed.Options, sink); });
 }
 
 }  // namespace brasslark

@@ -18,6 +18,7 @@
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
+#include "support/CliRun.h"
 #include "support/SampleFiles.h"
 
 namespace brasslark {
@@ -25,21 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
-
-CliRun Capture(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  CliRun run;
-  run.Code = RunCli(arguments, out, err);
-  run.Out = out.str();
-  run.Err = err.str();
-  return run;
-}
+using testsupport::CliRun;
+using testsupport::RunCliCaptured;
 
 using testsupport::PathExists;
 using testsupport::RampSamples;
@@ -142,7 +130,7 @@ class ListTest : public CliTest, public ::testing::WithParamInterface<ListCase> 
 
 TEST_P(ListTest, PrintsNumberTabNameLines) {
   WriteFileBytes(ini_, GetParam().Ini);
-  const CliRun run = Capture({"--list", "--ini", ini_});
+  const CliRun run = RunCliCaptured({"--list", "--ini", ini_});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, GetParam().Listing);
   EXPECT_EQ(run.Err, "");
@@ -173,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
   WriteFileBytes(ini_, ManyDefinitions(103));
-  const CliRun run = Capture({"--list", "--ini", ini_});
+  const CliRun run = RunCliCaptured({"--list", "--ini", ini_});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, ManyListing(100));
   EXPECT_EQ(run.Err,
@@ -184,7 +172,7 @@ TEST_F(CliTest, ListBeyondOneHundredShowsTheFirstHundredAndWarnsOnStderr) {
 // conversion's own line, as the window's log shows it.
 TEST_F(CliTest, RunBeyondOneHundredLogsTheWarningFirst) {
   WriteFileBytes(ini_, ManyDefinitions(101));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-c", "100", "-d", "{dest}", "{dir}absent.wav"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-c", "100", "-d", "{dest}", "{dir}absent.wav"}));
   EXPECT_EQ(run.Code, 3);
   EXPECT_EQ(run.Out,
             "Warning: " + ini_ + " holds 101 conversions; only the first 100 are used, 1 ignored.\n"
@@ -192,14 +180,14 @@ TEST_F(CliTest, RunBeyondOneHundredLogsTheWarningFirst) {
             "Warning: " + Path("absent.wav") + " does not exist.\n");
   EXPECT_EQ(run.Err, "1 of 1 inputs were not converted\n");
   const CliRun refused =
-      Capture(Expand({"--ini", "{ini}", "-c", "101", "-d", "{dest}", "{dir}absent.wav"}));
+      RunCliCaptured(Expand({"--ini", "{ini}", "-c", "101", "-d", "{dest}", "{dir}absent.wav"}));
   EXPECT_EQ(refused.Code, 2);
   EXPECT_EQ(refused.Out, "");
 }
 
 TEST_F(CliTest, ListWithoutIniReadsTheFileBesideTheExecutable) {
-  const CliRun shipped = Capture({"--list", "--ini", std::string(BRASSLARK_SOURCE_DIR) + "/convert.ini"});
-  const CliRun beside = Capture({"--list"});
+  const CliRun shipped = RunCliCaptured({"--list", "--ini", std::string(BRASSLARK_SOURCE_DIR) + "/convert.ini"});
+  const CliRun beside = RunCliCaptured({"--list"});
   EXPECT_EQ(beside.Code, 0);
   EXPECT_EQ(beside.Err, "");
   EXPECT_EQ(beside.Out, shipped.Out);
@@ -208,7 +196,7 @@ TEST_F(CliTest, ListWithoutIniReadsTheFileBesideTheExecutable) {
 
 TEST_F(CliTest, ListWithMissingFileFailsNamingThePath) {
   const std::string missing = Path("nowhere.ini");
-  const CliRun run = Capture({"--list", "--ini", missing});
+  const CliRun run = RunCliCaptured({"--list", "--ini", missing});
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
@@ -230,7 +218,7 @@ class ExitCodeTest : public CliTest, public ::testing::WithParamInterface<ExitCa
 // a usage message on stderr.
 TEST_P(ExitCodeTest, BadUsageIsRefusedWithoutLog) {
   WriteFileBytes(Path("in.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
-  const CliRun run = Capture(Expand(GetParam().Arguments));
+  const CliRun run = RunCliCaptured(Expand(GetParam().Arguments));
   EXPECT_EQ(run.Code, GetParam().Code);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err, "");
@@ -264,14 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTest, EmptyDefinitionsFileOffersNoConversionToUse) {
   WriteFileBytes(ini_, "\r\n");
   WriteFileBytes(Path("in.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}in.wav"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}in.wav"}));
   EXPECT_EQ(run.Code, 2);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find(ini_), std::string::npos) << run.Err;
 }
 
 TEST_F(CliTest, HelpGoesToStdoutAndSucceeds) {
-  const CliRun run = Capture({"--help"});
+  const CliRun run = RunCliCaptured({"--help"});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   for (const char* option : {"--ini", "--list", "--conversion", "--bits", "--kind", "--dest",
@@ -283,14 +271,14 @@ TEST_F(CliTest, HelpGoesToStdoutAndSucceeds) {
 
 TEST_F(CliTest, MissingDefinitionsFileEndsTheCommand) {
   const std::string missing = Path("nowhere.ini");
-  const CliRun run = Capture(Expand({"--ini", missing, "-d", "{dest}", "{dir}in.wav"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", missing, "-d", "{dest}", "{dir}in.wav"}));
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
 }
 
 TEST_F(CliTest, VersionGoesToStdoutAndSucceeds) {
-  const CliRun run = Capture({"--version"});
+  const CliRun run = RunCliCaptured({"--version"});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out.rfind("brasslark-cli ", 0), 0u) << run.Out;
@@ -330,7 +318,7 @@ TEST_P(InputsTest, EveryInputIsConvertedOrCounted) {
   WriteFileBytes(Path("song.flac"), "fLaC" + RawInput);
   std::vector<std::string> arguments{"--ini", "{ini}", "-k", "data", "-d", "{dest}"};
   arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
-  const CliRun run = Capture(Expand(arguments));
+  const CliRun run = RunCliCaptured(Expand(arguments));
   const std::vector<std::string> expected = Expand({GetParam().Out, GetParam().Err});
   EXPECT_EQ(run.Code, GetParam().Code);
   EXPECT_EQ(run.Out, expected[0]);
@@ -378,7 +366,7 @@ TEST_F(CliTest, ConvertsOneWaveFileLineForLineAndByteForByte) {
   const std::string samples = RampSamples(300);
   WriteFileBytes(Path("ramp.wav"), WaveFile(samples, WaveAt(8000)));
   const CliRun run =
-      Capture(Expand({"--ini", "{ini}", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
+      RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
@@ -401,7 +389,7 @@ TEST_F(CliTest, PacksEightValuesPerByteAtTheDefaultWidth) {
   std::string samples;
   for (int group = 0; group < 37; ++group) samples += std::string("\xC8\0\0\0\0\0\0\xC8", 8);
   WriteFileBytes(Path("clicks.raw"), samples);
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}clicks.raw"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}clicks.raw"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
@@ -418,7 +406,7 @@ TEST_F(CliTest, PacksEightValuesPerByteAtTheDefaultWidth) {
 TEST_F(CliTest, PatternConvertsEveryMatchAndCountsThem) {
   fs::create_directory(Path("kit"));
   WriteFileBytes(Path("kit/kick.wav"), WaveFile(RampSamples(400), WaveAt(11025)));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "asm", "-d", "{dest}", "{dir}kit/*.wav"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-k", "asm", "-d", "{dest}", "{dir}kit/*.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   const std::string tail = "1 file(s) processed.\n";
@@ -432,7 +420,7 @@ TEST_F(CliTest, PatternConvertsEveryMatchAndCountsThem) {
 
 TEST_F(CliTest, UnreadableRunIsAMessageOnStderrAndTheRunGoesOn) {
   WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
-  const CliRun run = Capture(Expand(
+  const CliRun run = RunCliCaptured(Expand(
       {"--ini", "{ini}", "-c", "4", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
@@ -443,7 +431,7 @@ TEST_F(CliTest, UnreadableRunIsAMessageOnStderrAndTheRunGoesOn) {
 
 TEST_F(CliTest, QuietWritesTheOutputWithoutLogButKeepsMessages) {
   WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-q", "-c", "4", "-d", "{dest}", "{dir}ramp.wav"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-q", "-c", "4", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n"
@@ -456,7 +444,7 @@ TEST_F(CliTest, QuietWritesTheOutputWithoutLogButKeepsMessages) {
 
 TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
   WriteFileBytes(Path("short.wav"), WaveFile(RampSamples(300), ShortWave()));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}short.wav"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}short.wav"}));
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("short.wav") + "\n"
@@ -469,7 +457,7 @@ TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
 
 TEST_F(CliTest, TooSmallFileIsLoggedAndCounted) {
   WriteFileBytes(Path("tiny.raw"), std::string(255, '\x80'));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}tiny.raw"}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}tiny.raw"}));
   EXPECT_EQ(run.Code, 3);
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("tiny.raw") + "\n"
@@ -481,7 +469,7 @@ TEST_F(CliTest, TooSmallFileIsLoggedAndCounted) {
 TEST_F(CliTest, FileNamesThatAreNotUtf8PassThrough) {
   const std::string name = "caf\xE9\xFF.raw";
   WriteFileBytes(Path(name), RampSamples(256));
-  const CliRun run = Capture(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}" + name}));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}" + name}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_NE(run.Out.find("Opened file " + Path(name) + "\n"), std::string::npos) << run.Out;
   EXPECT_TRUE(PathExists(dest_ + name));
@@ -549,7 +537,7 @@ TEST_P(OptionTest, RunsTheCoreWithTheSameOptions) {
 
   std::vector<std::string> arguments{"--ini", ini_, "-d", dest, Path("ramp.wav")};
   arguments.insert(arguments.begin(), option.Arguments.begin(), option.Arguments.end());
-  const CliRun run = Capture(arguments);
+  const CliRun run = RunCliCaptured(arguments);
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, expectedOut);

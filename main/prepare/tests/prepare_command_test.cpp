@@ -13,6 +13,7 @@
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/PlayerRate.h"
 #include "support/AudioFiles.h"
+#include "support/CliRun.h"
 #include "support/SampleFiles.h"
 
 namespace brasslark {
@@ -23,21 +24,8 @@ using testsupport::PathExists;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 
-struct CliRun {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  CliRun run;
-  run.Code = RunCli(arguments, out, err);
-  run.Out = out.str();
-  run.Err = err.str();
-  return run;
-}
+using testsupport::CliRun;
+using testsupport::RunCliCaptured;
 
 // A 16-bit stereo recording at 44.1 kHz: a 440 Hz sine at half scale.
 std::string StereoRecording(const TempDir& folder, double seconds = 1.0,
@@ -83,7 +71,7 @@ TEST_P(PreparedRate, ConvertsBackToTheSameSpeedByte) {
   const std::string input = StereoRecording(folder, 0.3);
   std::vector<std::string> arguments = {"prepare", input, "-o", folder / "prepared.wav"};
   arguments.insert(arguments.end(), GetParam().Options.begin(), GetParam().Options.end());
-  const CliRun prepared = RunCommand(arguments);
+  const CliRun prepared = RunCliCaptured(arguments);
   ASSERT_EQ(prepared.Code, 0) << prepared.Err;
 
   const Recognition wave = RecognizedFile(folder / "prepared.wav");
@@ -93,7 +81,7 @@ TEST_P(PreparedRate, ConvertsBackToTheSameSpeedByte) {
   EXPECT_EQ(wave.DataStart, 44);
   EXPECT_NEAR(static_cast<double>(wave.DataLength), 0.3 * wave.WaveRate, 1.0);
 
-  const CliRun converted = RunCommand({"-r", "-c", "1", "-d", folder / "", folder / "prepared.wav"});
+  const CliRun converted = RunCliCaptured({"-r", "-c", "1", "-d", folder / "", folder / "prepared.wav"});
   ASSERT_EQ(converted.Code, 0) << converted.Err;
   EXPECT_EQ(converted.Out.find("Warning: "), std::string::npos) << converted.Out;
   const std::string program = ReadFileBytes(folder / "prepared.prg");
@@ -117,7 +105,7 @@ TEST(Prepare, WritesTheCanonicalHeaderAndDitheredBytes) {
   // with it.
   ASSERT_TRUE(testsupport::WriteAudioFile(folder / "level.wav", shape, [](int64_t, int) { return 0.25; }));
 
-  ASSERT_EQ(RunCommand({"prepare", folder / "level.wav", "--dither", "none", "-o", folder / "plain.wav"}).Code, 0);
+  ASSERT_EQ(RunCliCaptured({"prepare", folder / "level.wav", "--dither", "none", "-o", folder / "plain.wav"}).Code, 0);
   const std::string plain = ReadFileBytes(folder / "plain.wav");
   std::string header = "RIFF";
   testsupport::AppendLe32(header, 36 + 1002);  // 1,001 samples and a pad byte
@@ -135,7 +123,7 @@ TEST(Prepare, WritesTheCanonicalHeaderAndDitheredBytes) {
   EXPECT_EQ(plain.substr(0, 44), header);
   EXPECT_EQ(plain.substr(44, 1001), std::string(1001, static_cast<char>(160)));
 
-  ASSERT_EQ(RunCommand({"prepare", folder / "level.wav", "-o", folder / "dithered.wav"}).Code, 0);
+  ASSERT_EQ(RunCliCaptured({"prepare", folder / "level.wav", "-o", folder / "dithered.wav"}).Code, 0);
   const std::string dithered = ReadFileBytes(folder / "dithered.wav");
   double sum = 0.0;
   int changed = 0;
@@ -154,7 +142,7 @@ TEST(Prepare, NormalizesCutsAndFits) {
   TempDir folder;
   const std::string input = StereoRecording(folder, 20.0);
 
-  const CliRun fitted = RunCommand({"prepare", input, "--normalize", "--fit", "-o", folder / "fit.wav"});
+  const CliRun fitted = RunCliCaptured({"prepare", input, "--normalize", "--fit", "-o", folder / "fit.wav"});
   ASSERT_EQ(fitted.Code, 0) << fitted.Err;
   // 20 s at 6,928 Hz is 138,560 samples; 121,344 fit: 2.485 s are cut.
   EXPECT_NE(fitted.Out.find("\nCut 2.48 seconds to fit the converter's limit of 121,344 samples.\n"),
@@ -167,13 +155,13 @@ TEST(Prepare, NormalizesCutsAndFits) {
   EXPECT_GE(static_cast<uint8_t>(*high), 253);
   EXPECT_LE(static_cast<uint8_t>(*low), 3);
 
-  const CliRun cut = RunCommand({"prepare", input, "--start", "1.5", "--length", "2", "-o", folder / "cut.wav"});
+  const CliRun cut = RunCliCaptured({"prepare", input, "--start", "1.5", "--length", "2", "-o", folder / "cut.wav"});
   ASSERT_EQ(cut.Code, 0) << cut.Err;
   EXPECT_NEAR(static_cast<double>(RecognizedFile(folder / "cut.wav").DataLength), 2 * 6928, 1.0);
 
   // --fit decodes only what it keeps, and keeps the same sound.
-  ASSERT_EQ(RunCommand({"prepare", input, "--fit", "-o", folder / "plain-fit.wav"}).Code, 0);
-  const CliRun whole = RunCommand({"prepare", input, "-o", folder / "whole.wav"});
+  ASSERT_EQ(RunCliCaptured({"prepare", input, "--fit", "-o", folder / "plain-fit.wav"}).Code, 0);
+  const CliRun whole = RunCliCaptured({"prepare", input, "-o", folder / "whole.wav"});
   EXPECT_EQ(ReadFileBytes(folder / "plain-fit.wav").substr(44, 121000),
             ReadFileBytes(folder / "whole.wav").substr(44, 121000));
   EXPECT_NE(whole.Out.find("\nWarning: the converter keeps only the first 121,344 samples (17.52 "
@@ -215,7 +203,7 @@ TEST_P(PrepareRefuses, WithOneLineExitOneAndNothingWritten) {
   for (const std::string& argument : GetParam().Arguments) {
     arguments.push_back(Expand(argument, input, output, folder));
   }
-  const CliRun run = RunCommand(arguments);
+  const CliRun run = RunCliCaptured(arguments);
   EXPECT_EQ(run.Code, 1);
   const std::string expected = Expand(GetParam().Error, input, output, folder);
   EXPECT_EQ(run.Err.rfind(expected, 0), 0u) << run.Err;
@@ -252,7 +240,7 @@ TEST(Prepare, BadUsageExitsTwo) {
         {"prepare", input, "-o", folder / "a.wav", "--dither", "square"},
         {"prepare", input, "-o", folder / "a.wav", "--length", "0"},
         {"prepare", input, "-o", folder / "a.wav", "-s", "$80", "--rate", "8000"}}) {
-    EXPECT_EQ(RunCommand(arguments).Code, 2) << arguments.back();
+    EXPECT_EQ(RunCliCaptured(arguments).Code, 2) << arguments.back();
   }
   EXPECT_FALSE(PathExists(folder / "a.wav"));
 }

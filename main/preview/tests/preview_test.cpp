@@ -13,6 +13,7 @@
 #include "main/core/LogSink.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
+#include "support/CliRun.h"
 #include "support/SampleFiles.h"
 
 namespace brasslark {
@@ -171,21 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, ValueTiming,
                                            TimingCase{StorageWidth::Bits8, 0x40}, TimingCase{StorageWidth::Bits8, 0x14},
                                            TimingCase{StorageWidth::Bits4, 0x10}, TimingCase{StorageWidth::Bits2, 0x00}));
 
-struct CliRun {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  CliRun run;
-  run.Code = RunCli(arguments, out, err);
-  run.Out = out.str();
-  run.Err = err.str();
-  return run;
-}
+using testsupport::CliRun;
+using testsupport::RunCliCaptured;
 
 std::vector<int16_t> PreviewSamples(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);
@@ -216,7 +204,7 @@ TEST(Preview, PlaysTheVolumeTableLevelsForTheirTime) {
   const TConversion evenLevels = Conversion(9, "$B0,$B1,$B2,$B3,$B4,$B5,$B6,$B7,$B8");
   testsupport::WriteFileBytes(folder / "levels.prg", ProgramFile(StorageWidth::Bits4, evenLevels, 0x80, LevelRuns(), 0xFF));
 
-  const CliRun run = RunCommand({"preview", folder / "levels.prg", "--loops", "2", "-o", folder / "levels.wav"});
+  const CliRun run = RunCliCaptured({"preview", folder / "levels.prg", "--loops", "2", "-o", folder / "levels.wav"});
   ASSERT_EQ(run.Code, 0) << run.Err;
   EXPECT_NE(run.Out.find("Program: 4-bit player, 9 values, speed $80 (6,928 Hz), end marker $FF, "
                          "7,000 values to play\n"),
@@ -257,7 +245,7 @@ TEST(Preview, ADataFilePlaysWithTheNamedConversion) {
   const std::vector<uint8_t> data = LevelRuns();
   testsupport::WriteFileBytes(folder / "levels.raw", std::string(data.begin(), data.end()));
 
-  const CliRun run = RunCommand({"preview", folder / "levels.raw", "-c", "1", "-b", "4", "-s", "$80", "--ini",
+  const CliRun run = RunCliCaptured({"preview", folder / "levels.raw", "-c", "1", "-b", "4", "-s", "$80", "--ini",
                                  folder / "convert.ini", "-o", folder / "levels.wav"});
   ASSERT_EQ(run.Code, 0) << run.Err;
   EXPECT_NE(run.Out.find("Data: \"Even levels\", 4 bits per value, speed $80 (6,928 Hz), 7,000 values to play\n"),
@@ -296,7 +284,7 @@ TEST(Preview, RefusesWhatItCannotPlay) {
   for (const auto& refused : cases) {
     std::vector<std::string> arguments = {"preview"};
     arguments.insert(arguments.end(), refused.Arguments.begin(), refused.Arguments.end());
-    const CliRun run = RunCommand(arguments);
+    const CliRun run = RunCliCaptured(arguments);
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, refused.Error);
   }
