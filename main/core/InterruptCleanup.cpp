@@ -38,7 +38,7 @@ struct Record {
 // holds a few at once.
 std::array<Record, 4> records;
 
-void sigsetOfInterrupts(sigset_t& set) {
+void FillInterruptSet(sigset_t& set) {
   sigemptyset(&set);
   for (int signal : InterruptSignals) sigaddset(&set, signal);
 }
@@ -97,7 +97,7 @@ void InstallInterruptCleanup() {
     action.sa_handler = OnInterrupt;
     // No other of the three interrupts the cleanup; after it the default
     // action is back.
-    sigsetOfInterrupts(action.sa_mask);
+    FillInterruptSet(action.sa_mask);
     action.sa_flags = SA_RESETHAND;
     ::sigaction(signal, &action, nullptr);
   }
@@ -105,7 +105,7 @@ void InstallInterruptCleanup() {
 
 InterruptsHeldBack::InterruptsHeldBack() {
   sigset_t set;
-  sigsetOfInterrupts(set);
+  FillInterruptSet(set);
   ::pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 
