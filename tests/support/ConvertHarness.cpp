@@ -1,6 +1,9 @@
 #include "support/ConvertHarness.h"
 
+#include <gtest/gtest.h>
+
 #include "main/converter/ConvertCommand.h"
+#include "main/core/FileError.h"
 #include "main/core/LogSink.h"
 
 namespace testsupport {
@@ -54,6 +57,18 @@ std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions) {
   std::vector<std::string> lines;
   return RunConvert(options, conversions, lines);
+}
+
+std::string RunConvertExpectingError(const brasslark::ConvertOptions& options,
+                                     const brasslark::ConversionState& conversions,
+                                     std::vector<std::string>& lines) {
+  try {
+    RunConvert(options, conversions, lines);
+  } catch (const brasslark::FileError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "the command ended without an error";
+  return {};
 }
 
 }  // namespace testsupport

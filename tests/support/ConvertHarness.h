@@ -37,4 +37,10 @@ std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
 std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions);
 
+// Runs a Convert press that must end with a FileError and returns its text;
+// a press that ends without one fails the test and gives the empty text.
+std::string RunConvertExpectingError(const brasslark::ConvertOptions& options,
+                                     const brasslark::ConversionState& conversions,
+                                     std::vector<std::string>& lines);
+
 }  // namespace testsupport

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "main/converter/ConvertOptions.h"
-#include "main/core/FileError.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
 
@@ -25,7 +24,6 @@ namespace {
 
 using namespace testsupport;
 using brasslark::ConvertOptions;
-using brasslark::FileError;
 using brasslark::OutputKind;
 
 // While it lives, no file of this process may grow beyond the given size: a
@@ -97,13 +95,7 @@ class FileFaultTest : public ::testing::Test {
   // Runs the command, which must end with a FileError; returns its text.
   std::string RunExpectingError(const std::string& inputText) {
     options_.InputText = inputText;
-    try {
-      RunConvert(options_, conversions_, lines_);
-    } catch (const FileError& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the command ended without an error";
-    return {};
+    return testsupport::RunConvertExpectingError(options_, conversions_, lines_);
   }
 
   TempDir dir_;

@@ -206,15 +206,7 @@ class FileSystemEdgeTest : public testing::Test {
     options_.DestText = dir_ / "out/";
   }
 
-  std::string RunExpectingError() {
-    try {
-      RunConvert(options_, conversions_, lines_);
-    } catch (const FileError& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the command ended without an error";
-    return {};
-  }
+  std::string RunExpectingError() { return testsupport::RunConvertExpectingError(options_, conversions_, lines_); }
 
   TempDir dir_;
   ConvertOptions options_;
