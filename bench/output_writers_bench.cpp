@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchNoise.h"
 #include "main/conversions/Conversion.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputKinds.h"
@@ -15,24 +16,14 @@
 
 namespace {
 
+using benchinputs::Noise;
+
 // Logs nothing: the player table below holds one byte per value.
 class SilentLogSink : public brasslark::LogSink {
  public:
   void Log(const std::string&) override {}
   void ShowMessage(const std::string&) override {}
 };
-
-std::vector<uint8_t> Noise(std::size_t count) {
-  std::vector<uint8_t> bytes(count);
-  uint32_t state = 0x2545F491u;
-  for (uint8_t& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<uint8_t>(state >> 24);
-  }
-  return bytes;
-}
 
 void WriteOutput(benchmark::State& state, brasslark::OutputKind kind) {
   const auto width = static_cast<brasslark::StorageWidth>(state.range(0));

@@ -6,22 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchNoise.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/Packing.h"
 
 namespace {
 
-std::vector<uint8_t> Noise(std::size_t count) {
-  std::vector<uint8_t> samples(count);
-  uint32_t state = 0x2545F491u;
-  for (uint8_t& sample : samples) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    sample = static_cast<uint8_t>(state >> 24);
-  }
-  return samples;
-}
+using benchinputs::Noise;
 
 // A value map that fits every width: values 0 and 1.
 brasslark::ValueMapTable OneBitMap() {
