@@ -18,13 +18,6 @@ namespace {
 
 using benchinputs::Noise;
 
-// Logs nothing: the player table below holds one byte per value.
-class SilentLogSink : public brasslark::LogSink {
- public:
-  void Log(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
 void WriteOutput(benchmark::State& state, brasslark::OutputKind kind) {
   const auto width = static_cast<brasslark::StorageWidth>(state.range(0));
   const brasslark::TConversion conversion{
@@ -37,7 +30,7 @@ void WriteOutput(benchmark::State& state, brasslark::OutputKind kind) {
   // The packed data of the largest sample one file may give.
   const std::vector<uint8_t> packed = Noise(brasslark::PackedLength(brasslark::MaxDataLength, width));
   const brasslark::OutputWriter write = brasslark::TraitsOf(kind).Write;
-  SilentLogSink sink;
+  brasslark::DiscardingLogSink sink;
   std::vector<uint8_t> output;
   for (auto _ : state) {
     output.clear();

@@ -11,13 +11,6 @@
 
 namespace {
 
-// Logs nothing: the player table below holds one byte per value.
-class SilentLogSink : public brasslark::LogSink {
- public:
-  void Log(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
 void BM_BuildPlayerImage(benchmark::State& state) {
   const brasslark::TConversion conversion{
       .Name = "13 levels",
@@ -32,7 +25,7 @@ void BM_BuildPlayerImage(benchmark::State& state) {
       .SpeedByte = 0x80,
       .FlashColor = 5,
   };
-  SilentLogSink sink;
+  brasslark::DiscardingLogSink sink;
   for (auto _ : state) {
     std::vector<uint8_t> image = brasslark::BuildPlayerImage(settings, sink);
     benchmark::DoNotOptimize(image.data());

@@ -12,13 +12,6 @@ namespace {
 
 constexpr int Items = 1000000;
 
-// Shows nothing: the benchmark measures the reading, not the reporting.
-class SilentLogSink : public brasslark::LogSink {
- public:
-  void Log(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
 std::string RangesOf(const std::string& item) {
   std::string line;
   line.reserve(item.size() * Items);
@@ -29,7 +22,7 @@ std::string RangesOf(const std::string& item) {
 void SelectRanges(benchmark::State& state, const std::string& item) {
   brasslark::ConversionState conversions;
   conversions.Conversions = {brasslark::TConversion{"Many", Items, RangesOf(item), ""}};
-  SilentLogSink sink;
+  brasslark::DiscardingLogSink sink;
   for (auto _ : state) benchmark::DoNotOptimize(conversions.SelectConversion(1, sink));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * Items);
 }

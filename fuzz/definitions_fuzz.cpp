@@ -15,7 +15,7 @@ namespace {
 
 class CountingLogSink : public brasslark::LogSink {
  public:
-  void Log(const std::string&) override { ++lines; }
+  void Write(brasslark::LineKind, const std::string&) override { ++lines; }
   void ShowMessage(const std::string&) override { ++messages; }
   int lines = 0;
   int messages = 0;

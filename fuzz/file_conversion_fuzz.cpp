@@ -95,12 +95,6 @@ std::map<std::string, std::string> Snapshot() {
   return files;
 }
 
-class DiscardingLogSink : public brasslark::LogSink {
- public:
-  void Log(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -135,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const std::map<std::string, std::string> before = Snapshot();
 
-  DiscardingLogSink sink;
+  brasslark::DiscardingLogSink sink;
   brasslark::ConversionState state;
   state.Conversions = brasslark::ParseConversions(Definitions, sink);
   const int count = state.ConversionCount();

@@ -7,6 +7,7 @@
 
 #include "main/cli/PrepareCommand.h"
 #include "main/cli/PreviewCommand.h"
+#include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
@@ -23,56 +24,6 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitNotAllConverted = 3;
-
-// Log lines that tell of a problem with the file being converted: a quiet run
-// still shows them, on stderr.
-bool IsProblemLine(const std::string& line) {
-  return line.starts_with("Warning: ") || line.starts_with("*** ERROR") ||
-         line == "File is too small, conversion cancelled." || line == "Unrecognized format. Sorry... :-(";
-}
-
-// Log lines go to stdout as they come, so a long batch shows its progress and
-// never piles up in memory; message-box texts go to stderr and the run goes
-// on. Flushing stdout before a message keeps the two in order when both
-// streams end up in the same place. A quiet sink writes no log on stdout but
-// the problem lines on stderr, each file's first one behind the line that
-// names the file.
-class StreamLogSink : public LogSink {
- public:
-  StreamLogSink(std::ostream& out, std::ostream& err, bool quiet)
-      : out_(out), err_(err), quiet_(quiet) {}
-
-  void Log(const std::string& line) override {
-    if (!quiet_) {
-      Write(out_, line);
-      return;
-    }
-    if (line.starts_with("Opened file ")) {
-      fileLine_ = line;
-      return;
-    }
-    if (!IsProblemLine(line)) return;
-    if (!fileLine_.empty()) Write(err_, fileLine_);
-    fileLine_.clear();
-    Write(err_, line);
-  }
-
-  void ShowMessage(const std::string& text) override {
-    out_.flush();
-    Write(err_, text);
-  }
-
- private:
-  static void Write(std::ostream& stream, const std::string& line) {
-    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
-    stream.put('\n');
-  }
-
-  std::ostream& out_;
-  std::ostream& err_;
-  bool quiet_;
-  std::string fileLine_;  // quiet: the file the next problem line is about
-};
 
 struct CliArguments {
   std::string IniPath;

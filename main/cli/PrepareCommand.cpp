@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "main/cli/OutputLogSink.h"
+#include "main/cli/StreamLogSink.h"
 #include "main/prepare/Prepare.h"
 
 namespace brasslark {
@@ -85,7 +85,7 @@ int RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, 
   if (app.count("--rate") > 0) parsed.Options.Rate = parsed.Rate;
   parsed.Options.DitherKind = parsed.DitherName == "none" ? Dither::None : Dither::Tpdf;
 
-  return RunWithOutputLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPrepare(parsed.Options, sink); });
+  return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPrepare(parsed.Options, sink); });
 }
 
 }  // namespace brasslark

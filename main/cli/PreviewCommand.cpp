@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "main/cli/OutputLogSink.h"
+#include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
 #include "main/preview/Preview.h"
@@ -112,7 +112,7 @@ int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, 
     return 1;
   }
 
-  return RunWithOutputLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPreview(parsed.Options, sink); });
+  return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPreview(parsed.Options, sink); });
 }
 
 }  // namespace brasslark

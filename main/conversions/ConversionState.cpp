@@ -78,16 +78,16 @@ WidthButtons ConversionState::SelectConversion(int k, LogSink& sink) {
   const std::string conversion = "conversion #" + std::to_string(k);
   sink.Log("Using " + conversion + ": " + std::to_string(count) + " values");
   if (unreadable > MaxRunMessages) {
-    sink.Log("Warning: " + conversion + " has " + std::to_string(unreadable - MaxRunMessages) +
+    sink.Warn(conversion + " has " + std::to_string(unreadable - MaxRunMessages) +
              " more run lengths that could not be evaluated; no message was shown for them.");
   }
   if (covered > SampleValues) {
-    sink.Log("Warning: " + conversion + " runs cover " + std::to_string(covered) + " sample values; the " +
+    sink.Warn(conversion + " runs cover " + std::to_string(covered) + " sample values; the " +
              std::to_string(covered - SampleValues) + " beyond 256 were ignored.");
   } else if (covered < SampleValues) {
     // Packing does not mask values, so a sample byte left with another
     // conversion's value can spill into its neighbours' bits.
-    sink.Log("Warning: " + conversion + " runs cover " + std::to_string(covered) + " of 256 sample values; the other " +
+    sink.Warn(conversion + " runs cover " + std::to_string(covered) + " of 256 sample values; the other " +
              std::to_string(SampleValues - covered) + " keep the values they had before.");
   }
   return WidthButtonsFor(count);

@@ -83,7 +83,7 @@ std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink, 
   // The table has room for a fixed number of definitions; the rest are
   // dropped, and the user is told so instead of wondering where they went.
   if (ignored > 0) {
-    sink.Log("Warning: " + fileName + " holds " + std::to_string(MaxConversions + ignored) +
+    sink.Warn(fileName + " holds " + std::to_string(MaxConversions + ignored) +
              " conversions; only the first " + std::to_string(MaxConversions) + " are used, " +
              std::to_string(ignored) + " ignored.");
   }

@@ -106,7 +106,7 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
     if (progress) {
       progress->FilesDone(done, total);
       if (progress->StopRequested()) {
-        sink.Log("Warning: stopped by the user after " + std::to_string(done) + " of " + std::to_string(total) +
+        sink.Warn("stopped by the user after " + std::to_string(done) + " of " + std::to_string(total) +
                  " file(s).");
         return summary;
       }
@@ -117,14 +117,14 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
     if (FolderExists(path)) continue;
     ++matchedFiles;
     if (options.OneFile && IsSameFile(path, options.DestText)) {
-      sink.Log("Warning: " + path + " is the common output file of this run; it is not read as an input.");
+      sink.Warn(path + " is the common output file of this run; it is not read as an input.");
       continue;
     }
     convert(path);
   }
   if (progress) progress->FilesDone(total, total);
   if (matchedFiles == 0) {
-    sink.Log("Warning: no file matches " + text + ".");
+    sink.Warn("no file matches " + text + ".");
     summary = {1, 1};
   }
   sink.Log(std::to_string(total) + " file(s) processed.");

@@ -31,17 +31,17 @@ bool FileConversion::ConvertFile() {
   if (!input_) {
     if (FolderExists(fileName_)) {
       const std::string folder = fileName_.ends_with('/') ? fileName_ : fileName_ + "/";
-      Log("Warning: " + fileName_ + " is a folder, not a file; name " + folder + "* to convert the files in it.");
+      run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + folder + "* to convert the files in it.");
     } else {
-      Log("Warning: " + fileName_ + " does not exist.");
+      run_.Sink.Warn(fileName_ + " does not exist.");
     }
     return false;
   }
-  Log("Opened file " + fileName_);
+  run_.Sink.FileStart("Opened file " + fileName_);
   const int64_t size = input_->Size();
   Log("File size  : " + stringz::GroupDigits(std::to_string(size)));
   if (size < MinInputSize) {
-    Log("File is too small, conversion cancelled.");
+    run_.Sink.Problem("File is too small, conversion cancelled.");
     input_->Close();
     return false;
   }
@@ -51,15 +51,15 @@ bool FileConversion::ConvertFile() {
   const Recognition recognition = RecognizeInput(header, size);
   if (const std::optional<std::string> formatLine = FormatLine(recognition)) Log(*formatLine);
   if (recognition.Refused) {
-    Log("Unrecognized format. Sorry... :-(");
-    Log(RefusalWarning(recognition, fileName_));
+    run_.Sink.Problem("Unrecognized format. Sorry... :-(");
+    run_.Sink.Warn(RefusalWarning(recognition, fileName_));
     input_->Close();
     return false;
   }
   if (recognition.DataLength < 0) {
     // A length of 2 GiB or more reads as negative: there is no sample data to
     // take from such a header.
-    Log("Warning: the WAVE data length field is not usable; no data converted.");
+    run_.Sink.Warn("the WAVE data length field is not usable; no data converted.");
   }
   dataStart_ = recognition.DataStart;
   signFlip_ = recognition.SignFlip;
@@ -87,7 +87,7 @@ bool FileConversion::ConvertData() {
   // Compared as files, not as texts: another spelling or a link of the input
   // is the input all the same.
   if (const std::string output = OutputPath(); IsSameFile(output, fileName_)) {
-    Log("Warning: the output " + output + " is this input file itself; it is not converted.");
+    run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted.");
     input_->Close();
     return false;
   }
@@ -128,7 +128,7 @@ void FileConversion::OpenOutput() {
   outputFile_.emplace(OutputFile::Replace(path));
   Log("Opened " + path + " (new file).");
   if (!run_.WrittenOutputs.insert(path).second) {
-    Log("Warning: " + path + " was already written in this run and has been replaced.");
+    run_.Sink.Warn(path + " was already written in this run and has been replaced.");
   }
 }
 
@@ -146,7 +146,7 @@ uint8_t FileConversion::ChooseEndMarker(std::span<const uint8_t> packed) {
     Log("EOF byte: " + std::to_string(*marker));
     return *marker;
   }
-  Log("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
+  run_.Sink.Problem("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
   return 255;
 }
 

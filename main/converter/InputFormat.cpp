@@ -228,7 +228,7 @@ std::optional<std::string> FormatLine(const Recognition& recognition) {
 }
 
 std::string RefusalWarning(const Recognition& recognition, const std::string& fileName) {
-  return "Warning: " + fileName + " is " + RefusedFileText(recognition) +
+  return fileName + " is " + RefusedFileText(recognition) +
          ". Make an 8-bit unsigned mono WAVE of it first: brasslark-cli prepare " + ShellWord(fileName) +
          " -o " + ShellWord(PreparedName(fileName));
 }

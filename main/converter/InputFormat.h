@@ -71,8 +71,9 @@ Recognition RecognizeInput(std::span<const uint8_t> header, int64_t fileSize);
 // ...; none for a file of another sound format.
 std::optional<std::string> FormatLine(const Recognition& recognition);
 
-// The "Warning: " line for a refused file: what the file is, and how to make
-// an input of it. fileName is the input's path as the user named it.
+// The warning for a refused file, without its "Warning: " prefix: what the
+// file is, and how to make an input of it. fileName is the input's path as
+// the user named it.
 std::string RefusalWarning(const Recognition& recognition, const std::string& fileName);
 
 }  // namespace brasslark

@@ -122,7 +122,7 @@ uint8_t ColorTableEntry(int32_t n, int32_t valueCount, int flashColor) {
 }
 
 std::string TableMismatchWarning(const TConversion& conversion, int tableBytes) {
-  return "Warning: conversion \"" + conversion.Name + "\" has " + std::to_string(tableBytes) +
+  return "conversion \"" + conversion.Name + "\" has " + std::to_string(tableBytes) +
          (tableBytes == 1 ? " player-table byte for " : " player-table bytes for ") + std::to_string(conversion.ValueCount) +
          " values; the program will read its colours and data from the wrong place and "
          "play noise.";
@@ -190,7 +190,7 @@ std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& s
   EmitClosingStep(image, loopStart);
 
   const int tableBytes = image.EmitList(conversion.PlayerTable);
-  if (tableBytes != conversion.ValueCount) sink.Log(TableMismatchWarning(conversion, tableBytes));
+  if (tableBytes != conversion.ValueCount) sink.Warn(TableMismatchWarning(conversion, tableBytes));
   for (int32_t n = 0; n < conversion.ValueCount; ++n) {
     image.Emit(ColorTableEntry(n, conversion.ValueCount, settings.FlashColor));
   }

@@ -74,7 +74,7 @@ uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
   } else {
     asked = "speed " + std::to_string(speed) + " asks for " + HertzText(RateForSpeed(speed));
   }
-  sink.Log("Warning: " + asked + "; " + PlayedText(speedByte, options.BitsPerSample) + ".");
+  sink.Warn(asked + "; " + PlayedText(speedByte, options.BitsPerSample) + ".");
   return speedByte;
 }
 
@@ -96,7 +96,7 @@ void WarnOfRateMismatch(uint8_t speedByte, int32_t waveRate, StorageWidth width,
   if (waveRate <= 0) return;
   const int32_t played = PlayedRate(speedByte, width);
   if (100 * std::abs(static_cast<int64_t>(played) - waveRate) <= int64_t{RateTolerancePercent} * waveRate) return;
-  sink.Log("Warning: the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) +
+  sink.Warn("the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) +
            " plays it at " + HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
            (played < waveRate ? "lower" : "higher") +
            "; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own rate.");
@@ -165,7 +165,7 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
       const uint8_t speedByte = LowByte(speed);
       if (!PlaysAsAsked(speed, options.BitsPerSample)) {
         const std::string wraps = speed > 0xFF ? ", which does not fit in the timer's byte" : "";
-        sink.Log("Warning: a rate of " + HertzText(waveRate) + " needs speed " +
+        sink.Warn("a rate of " + HertzText(waveRate) + " needs speed " +
                  std::to_string(speed) + wraps + "; " +
                  PlayedText(speedByte, options.BitsPerSample) + ".");
       }
@@ -175,7 +175,7 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
     // speed text stands in. The warning does not name where it came from,
     // since the window's speed box is disabled while the sample's rate is kept.
     const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
-    sink.Log("Warning: the sample has no usable rate; using speed " + SpeedHexText(speedByte) +
+    sink.Warn("the sample has no usable rate; using speed " + SpeedHexText(speedByte) +
              " (" + HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") instead.");
     return SpeedTextByte(options, sink);
   }

@@ -84,7 +84,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
     decodedSeconds = decodedSeconds < 0.0 ? fitSeconds : std::min(decodedSeconds, fitSeconds);
   }
   DecodedAudio audio = DecodeAudioPart(options.InputPath, options.StartSeconds, decodedSeconds);
-  sink.Log("Opened file " + options.InputPath);
+  sink.FileStart("Opened file " + options.InputPath);
   const double inputSeconds = static_cast<double>(audio.Frames) / audio.Rate;
   sink.Log("Audio: " + audio.FormatText + "; " + std::to_string(audio.Channels) +
            (audio.Channels == 1 ? " channel at " : " channels at ") +
@@ -101,7 +101,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
            stringz::ThousandsStr(player.Rate) + " Hz");
   const std::vector<StorageWidth> tooSlow = WidthsTooSlowFor(player.Speed);
   if (!tooSlow.empty()) {
-    sink.Log("Warning: speed " + SpeedHexText(player.Speed) + " is faster than the " +
+    sink.Warn("speed " + SpeedHexText(player.Speed) + " is faster than the " +
              WidthList(tooSlow) + "-bit player" + (tooSlow.size() == 1 ? "'s loop" : "s' loops") +
              " can always go; convert at another width or choose a slower speed.");
   }
@@ -120,7 +120,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
       sink.Log("Cut " + Seconds(over) + " to fit the converter's limit of " + Count(cap) +
                " samples.");
     } else {
-      sink.Log("Warning: the converter keeps only the first " + Count(cap) + " samples (" +
+      sink.Warn("the converter keeps only the first " + Count(cap) + " samples (" +
                Seconds(static_cast<double>(cap) / player.Rate) + "); --fit cuts the other " +
                Seconds(over) + " here.");
     }
@@ -134,7 +134,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
 
   const QuantizedSamples bytes = QuantizeToUnsigned8(samples, options.DitherKind);
   if (bytes.Clipped > 0) {
-    sink.Log("Warning: " + Count(static_cast<std::size_t>(bytes.Clipped)) +
+    sink.Warn(Count(static_cast<std::size_t>(bytes.Clipped)) +
              " samples were beyond full scale and clipped.");
   }
 

@@ -65,7 +65,7 @@ void RunPreview(const PreviewOptions& options, LogSink& sink) {
   }
   const std::string bytes = ReadWholeFile(options.InputPath);
   const std::vector<uint8_t> file(bytes.begin(), bytes.end());
-  sink.Log("Opened file " + options.InputPath);
+  sink.FileStart("Opened file " + options.InputPath);
 
   const PlayerRun run = options.Data ? DataFileRun(file, *options.Data, sink)
                                      : ProgramFileRun(file, options.InputPath, sink);
@@ -73,7 +73,7 @@ void RunPreview(const PreviewOptions& options, LogSink& sink) {
 
   const RenderedPreview preview = RenderPreview(run, options.Loops);
   for (const uint8_t undefined : preview.UndefinedBytes) {
-    sink.Log("Warning: the " + std::to_string(BitsOf(run.Width)) + "-bit player sets no voice frequencies, "
+    sink.Warn("the " + std::to_string(BitsOf(run.Width)) + "-bit player sets no voice frequencies, "
              "so sound control byte " + SpeedHexText(undefined) +
              " (no D/A byte) has no defined level; previewed as silence.");
   }

@@ -40,9 +40,9 @@ std::vector<BatchRun::Report> BatchRun::TakeReports(std::size_t most, bool& more
   return taken;
 }
 
-void BatchRun::Log(const std::string& line) {
+void BatchRun::Write(LineKind kind, const std::string& line) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  reports_.push_back({false, line});
+  reports_.push_back({false, line, kind});
 }
 
 void BatchRun::ShowMessage(const std::string& text) {

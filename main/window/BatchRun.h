@@ -30,6 +30,7 @@ class BatchRun : public QObject, private LogSink, private ConvertProgress {
   struct Report {
     bool message = false;
     std::string text;
+    LineKind kind = LineKind::Plain;  // of a log line
   };
 
   BatchRun(ConvertOptions options, ConversionState conversions);
@@ -56,7 +57,7 @@ class BatchRun : public QObject, private LogSink, private ConvertProgress {
 
  private:
   void Run();
-  void Log(const std::string& line) override;
+  void Write(LineKind kind, const std::string& line) override;
   void ShowMessage(const std::string& text) override;
   void FilesDone(std::size_t done, std::size_t total) override;
   bool StopRequested() override { return stop_; }

@@ -418,7 +418,7 @@ void TFormMain::ShowMessage(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Log pane
 
-void TFormMain::Log(const std::string& line) {
+void TFormMain::Write(LineKind, const std::string& line) {
   if (!Image1->isHidden()) {
     Image1->hide();
     memoDump->show();
@@ -564,7 +564,7 @@ void TFormMain::cmdOpenClick() {
     return;
   }
   if (conversions_.ConversionCount() == 0) {
-    Log("Warning: no conversion is available; nothing converted.");
+    Warn("no conversion is available; nothing converted.");
     return;
   }
   ConvertOptions options;
@@ -610,7 +610,7 @@ void TFormMain::TakeBatchReports() {
     if (report.message) {
       ShowMessage(report.text);
     } else {
-      Log(report.text);
+      Write(report.kind, report.text);
     }
   }
   takingReports_ = false;

@@ -73,7 +73,8 @@ class TFormMain : public QWidget, public LogSink {
   ~TFormMain() override;
 
   // LogSink: a line appended to the log pane, or a plain modal message.
-  void Log(const std::string& line) override;
+  void Write(LineKind kind, const std::string& line) override;
+  using LogSink::Log;
   void ShowMessage(const std::string& text) override;
 
   // The conversion definitions and the current conversion.

@@ -199,7 +199,7 @@ TEST_P(RefusalFixTest, ProposesPrepareIntoANewFile) {
   flac.Refused = true;
   flac.Reason = brasslark::Refusal::Flac;
   const std::string warning = brasslark::RefusalWarning(flac, GetParam().fileName);
-  EXPECT_EQ(warning, std::string("Warning: ") + GetParam().fileName +
+  EXPECT_EQ(warning, std::string(GetParam().fileName) +
                          " is a FLAC file. Make an 8-bit unsigned mono WAVE of it first: " + GetParam().command);
 }
 
