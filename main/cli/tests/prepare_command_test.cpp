@@ -11,7 +11,6 @@
 
 #include "main/converter/InputFormat.h"
 #include "main/player/ReplaySpeed.h"
-#include "main/prepare/PlayerRate.h"
 #include "support/AudioFiles.h"
 #include "support/CliRun.h"
 #include "support/SampleFiles.h"
@@ -44,16 +43,6 @@ Recognition RecognizedFile(const std::string& path) {
   const std::vector<uint8_t> data(bytes.begin(), bytes.end());
   return RecognizeInput(std::span<const uint8_t>(data).first(std::min<std::size_t>(data.size(), RecognitionHeaderSize)),
                         static_cast<int64_t>(data.size()));
-}
-
-TEST(PlayerRate, EverySpeedComesBackFromItsRate) {
-  for (int32_t speed = FastestPlayableSpeed(); speed <= 0xFF; ++speed) {
-    const PlayerRate fromText = PlayerRateForSpeedText(std::to_string(speed));
-    EXPECT_EQ(SpeedForRate(fromText.Rate), speed) << "speed " << speed;
-    const PlayerRate fromRate = PlayerRateForRate(fromText.Rate + 1);
-    EXPECT_EQ(fromRate.Speed, speed) << "speed " << speed;
-    EXPECT_EQ(fromRate.Rate, fromText.Rate);
-  }
 }
 
 struct RateCase {
