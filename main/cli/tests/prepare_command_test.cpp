@@ -46,6 +46,7 @@ Recognition RecognizedFile(const std::string& path) {
 }
 
 struct RateCase {
+  const char* Name;
   std::vector<std::string> Options;
   int32_t Speed;
 };
@@ -79,10 +80,11 @@ TEST_P(PreparedRate, ConvertsBackToTheSameSpeedByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PreparedRate,
-                         ::testing::Values(RateCase{{}, 0x80}, RateCase{{"-s", "$50"}, 0x50},
-                                           RateCase{{"--speed", "255"}, 0xFF},
-                                           RateCase{{"-s", "40"}, 40},
-                                           RateCase{{"--rate", "8000"}, 111}));
+                         ::testing::Values(RateCase{"DefaultSpeed", {}, 0x80}, RateCase{"HexSpeed", {"-s", "$50"}, 0x50},
+                                           RateCase{"LongSpeedOption", {"--speed", "255"}, 0xFF},
+                                           RateCase{"DecimalSpeed", {"-s", "40"}, 40},
+                                           RateCase{"Rate", {"--rate", "8000"}, 111}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Prepare, WritesTheCanonicalHeaderAndDitheredBytes) {
   TempDir folder;

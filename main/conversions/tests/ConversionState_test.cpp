@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(ValueCounts, WidthButtonsTest,
                          testing::Values(WidthCase{1, OneBit}, WidthCase{2, OneBit}, WidthCase{3, TwoBits},
                                          WidthCase{4, TwoBits}, WidthCase{5, FourBits}, WidthCase{16, FourBits},
                                          WidthCase{17, EightBits}, WidthCase{256, EightBits},
-                                         WidthCase{1000, EightBits}));
+                                         WidthCase{1000, EightBits}),
+                         [](const auto& info) { return "Values" + std::to_string(info.param.Count); });
 
 // Whatever the ranges line holds, a selection ends, writes no entry outside
 // the table and reports once.

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Label); });
 
 struct ValueCountCase {
+  const char* Name;
   const char* Ranges;
   int32_t ValueCount;
 };
@@ -113,12 +114,20 @@ TEST_P(ValueCountTest, PlayerCountsTheValuesTheLogCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RangesLines, ValueCountTest,
-                         testing::Values(ValueCountCase{"8;8;8", 3}, ValueCountCase{"8;8;8;", 3},
-                                         ValueCountCase{"   ", 1}, ValueCountCase{"128;128; ", 2},
-                                         ValueCountCase{"128;128;\t \x1F", 2}, ValueCountCase{" 128;128 ", 2},
-                                         ValueCountCase{";", 1}, ValueCountCase{";8", 2}, ValueCountCase{"8;;8", 3},
-                                         ValueCountCase{";;;", 3}, ValueCountCase{" ;", 1}, ValueCountCase{"; ;", 2},
-                                         ValueCountCase{"8; ;8", 3}));
+                         testing::Values(ValueCountCase{"ThreeRanges", "8;8;8", 3},
+                                         ValueCountCase{"SeparatorAtTheEnd", "8;8;8;", 3},
+                                         ValueCountCase{"OnlyBlanks", "   ", 1},
+                                         ValueCountCase{"BlankAfterTheLastSeparator", "128;128; ", 2},
+                                         ValueCountCase{"ControlBytesAfterTheLastSeparator", "128;128;\t \x1F", 2},
+                                         ValueCountCase{"BlanksAround", " 128;128 ", 2},
+                                         ValueCountCase{"LoneSeparator", ";", 1},
+                                         ValueCountCase{"SeparatorFirst", ";8", 2},
+                                         ValueCountCase{"EmptyRangeBetween", "8;;8", 3},
+                                         ValueCountCase{"OnlySeparators", ";;;", 3},
+                                         ValueCountCase{"BlankThenSeparator", " ;", 1},
+                                         ValueCountCase{"BlankBetweenSeparators", "; ;", 2},
+                                         ValueCountCase{"BlankRangeBetween", "8; ;8", 3}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 std::string DefinitionsText(int count) {
   std::string text;

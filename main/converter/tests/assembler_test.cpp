@@ -100,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AssembleCase{8, 304},
                     // Beyond the cap: only the first MaxDataLength samples count.
                     AssembleCase{1, MaxDataLength + 1000}, AssembleCase{2, MaxDataLength + 1000},
-                    AssembleCase{4, MaxDataLength + 1000}, AssembleCase{8, MaxDataLength + 1000}));
+                    AssembleCase{4, MaxDataLength + 1000}, AssembleCase{8, MaxDataLength + 1000}),
+    [](const auto& info) {
+      return "Bits" + std::to_string(info.param.bits) + (info.param.samples > MaxDataLength ? "BeyondTheCap" : "");
+    });
 
 }  // namespace
 }  // namespace brasslark

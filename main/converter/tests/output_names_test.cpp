@@ -9,6 +9,7 @@ using brasslark::ConvertOptions;
 using brasslark::OutputKind;
 
 struct ExtensionCase {
+  const char* name;
   const char* text;
   const char* result;
 };
@@ -21,26 +22,28 @@ TEST_P(WithExtensionTest, ReplacesExtensionOfUpToFourCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, WithExtensionTest,
-    ::testing::Values(ExtensionCase{"/out/drum.wav", "/out/drum.prg"},
-                      ExtensionCase{"/out/kick.sample", "/out/kick.sample"},  // six characters: kept
-                      ExtensionCase{"/out/kick.aiff", "/out/kick.prg"},
-                      ExtensionCase{"/out/kick.abcde", "/out/kick.abcde"},
-                      ExtensionCase{"/out/kick", "/out/kick"},
-                      ExtensionCase{"/out/kick.", "/out/kick.prg"},
+    ::testing::Values(ExtensionCase{"ThreeCharacters", "/out/drum.wav", "/out/drum.prg"},
+                      ExtensionCase{"SixCharactersKept", "/out/kick.sample", "/out/kick.sample"},
+                      ExtensionCase{"FourCharacters", "/out/kick.aiff", "/out/kick.prg"},
+                      ExtensionCase{"FiveCharactersKept", "/out/kick.abcde", "/out/kick.abcde"},
+                      ExtensionCase{"None", "/out/kick", "/out/kick"},
+                      ExtensionCase{"Empty", "/out/kick.", "/out/kick.prg"},
                       // A "." in the folder part never counts, however close to the end.
-                      ExtensionCase{"/take.2/ab", "/take.2/ab"},
-                      ExtensionCase{"samples.d/in", "samples.d/in"},
-                      ExtensionCase{"/take.2/abc", "/take.2/abc"},
-                      ExtensionCase{"/take.2/ab.c", "/take.2/ab.prg"},
-                      ExtensionCase{"/out/.ab", "/out/.prg"},
+                      ExtensionCase{"DotInTheFolderTwoCharacterName", "/take.2/ab", "/take.2/ab"},
+                      ExtensionCase{"DotInARelativeFolder", "samples.d/in", "samples.d/in"},
+                      ExtensionCase{"DotInTheFolderThreeCharacterName", "/take.2/abc", "/take.2/abc"},
+                      ExtensionCase{"DotInTheFolderAndTheName", "/take.2/ab.c", "/take.2/ab.prg"},
+                      ExtensionCase{"NameIsAnExtension", "/out/.ab", "/out/.prg"},
                       // A short name without "." keeps its name.
-                      ExtensionCase{"abcd", "abcd"},
-                      ExtensionCase{"ab", "ab"},
-                      ExtensionCase{"", ""},
-                      ExtensionCase{"abc.", "abc.prg"},
-                      ExtensionCase{"abcde", "abcde"}));
+                      ExtensionCase{"FourCharacterNameWithoutDot", "abcd", "abcd"},
+                      ExtensionCase{"TwoCharacterNameWithoutDot", "ab", "ab"},
+                      ExtensionCase{"EmptyText", "", ""},
+                      ExtensionCase{"EmptyWithoutFolder", "abc.", "abc.prg"},
+                      ExtensionCase{"FiveCharacterNameWithoutDot", "abcde", "abcde"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PathCase {
+  const char* name;
   OutputKind kind;
   const char* input;
   const char* path;
@@ -57,12 +60,13 @@ TEST_P(OutputPathTest, DestinationPlusBaseName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OutputPathTest,
-    ::testing::Values(PathCase{OutputKind::Program, "/in/drum.wav", "/out/drum.prg"},
-                      PathCase{OutputKind::Source, "/in/drum.wav", "/out/drum.asm"},
-                      PathCase{OutputKind::Data, "/in/drum.wav", "/out/drum.wav"},
-                      PathCase{OutputKind::Program, "drum.wav", "/out/drum.prg"},
-                      PathCase{OutputKind::Data, "in.d/kick", "/out/kick"},
-                      PathCase{OutputKind::Source, "/in/kick.sample", "/out/kick.sample"}));
+    ::testing::Values(PathCase{"Program", OutputKind::Program, "/in/drum.wav", "/out/drum.prg"},
+                      PathCase{"Source", OutputKind::Source, "/in/drum.wav", "/out/drum.asm"},
+                      PathCase{"DataKeepsTheExtension", OutputKind::Data, "/in/drum.wav", "/out/drum.wav"},
+                      PathCase{"InputWithoutFolder", OutputKind::Program, "drum.wav", "/out/drum.prg"},
+                      PathCase{"DotInTheInputFolder", OutputKind::Data, "in.d/kick", "/out/kick"},
+                      PathCase{"SourceKeepsALongExtension", OutputKind::Source, "/in/kick.sample", "/out/kick.sample"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputPath, DestinationIsUsedUnchangedAsPrefix) {
   ConvertOptions options;

@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RecognitionTest, ::testing::ValuesIn(Cases()),
 // The command that the warning proposes is one a shell reads back as the
 // input's path and a new name beside it.
 struct FixCase {
+  const char* name;
   const char* fileName;
   const char* command;
 };
@@ -205,11 +206,13 @@ TEST_P(RefusalFixTest, ProposesPrepareIntoANewFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusalFixTest,
-    ::testing::Values(FixCase{"take.flac", "brasslark-cli prepare take.flac -o take-8bit.wav"},
-                      FixCase{"in/take.wav", "brasslark-cli prepare in/take.wav -o in/take-8bit.wav"},
-                      FixCase{"takes.2/kick", "brasslark-cli prepare takes.2/kick -o takes.2/kick-8bit.wav"},
-                      FixCase{".hidden", "brasslark-cli prepare .hidden -o .hidden-8bit.wav"},
-                      FixCase{"my take.ogg", "brasslark-cli prepare 'my take.ogg' -o 'my take-8bit.wav'"},
-                      FixCase{"it's.mp3", "brasslark-cli prepare 'it'\\''s.mp3' -o 'it'\\''s-8bit.wav'"}));
+    ::testing::Values(
+        FixCase{"NoFolder", "take.flac", "brasslark-cli prepare take.flac -o take-8bit.wav"},
+        FixCase{"InAFolder", "in/take.wav", "brasslark-cli prepare in/take.wav -o in/take-8bit.wav"},
+        FixCase{"DotInTheFolder", "takes.2/kick", "brasslark-cli prepare takes.2/kick -o takes.2/kick-8bit.wav"},
+        FixCase{"NameStartsWithADot", ".hidden", "brasslark-cli prepare .hidden -o .hidden-8bit.wav"},
+        FixCase{"BlankQuoted", "my take.ogg", "brasslark-cli prepare 'my take.ogg' -o 'my take-8bit.wav'"},
+        FixCase{"QuoteEscaped", "it's.mp3", "brasslark-cli prepare 'it'\\''s.mp3' -o 'it'\\''s-8bit.wav'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

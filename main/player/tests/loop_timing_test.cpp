@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{2, {43, 41, 45, 62}, 31},
         TimingCase{4, {43, 58}, 29},
         // Both table reads cross a page for the high values: 44 + 2 + 15 + 28 - 3 = 86.
-        TimingCase{8, {86}, 43}));
+        TimingCase{8, {86}, 43}),
+    [](const auto& info) { return "Bits" + std::to_string(info.param.bits); });
 
 TEST(LoopTiming, SmallTablesAtEightBitsCrossNoPage) {
   TConversion nine;

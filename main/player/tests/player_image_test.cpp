@@ -90,6 +90,7 @@ TEST(PlayerImage, EightBitImageSetsUpTheVoicesBeforeEveryByte) {
 }
 
 struct ListCase {
+  const char* name;
   const char* text;
   Bytes bytes;
 };
@@ -107,11 +108,17 @@ TEST_P(EmitListTest, AppendsOneLowByteForEveryItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, EmitListTest,
-    testing::Values(ListCase{"1,2", {0x01, 0x02}}, ListCase{"1,2,", {0x01, 0x02}},
-                    ListCase{"1,,2", {0x01, 0x00, 0x02}}, ListCase{"1, 2, ", {0x01, 0x02, 0x00}},
-                    ListCase{"", {0x00}}, ListCase{"300", {0x2C}}, ListCase{"-1", {0xFF}},
-                    ListCase{"x", {0x00}}, ListCase{" $9f ,$B8", {0x9F, 0xB8}},
-                    ListCase{",", {0x00}}));
+    testing::Values(ListCase{"TwoItems", "1,2", {0x01, 0x02}},
+                    ListCase{"CommaAtTheEnd", "1,2,", {0x01, 0x02}},
+                    ListCase{"EmptyItemIsZero", "1,,2", {0x01, 0x00, 0x02}},
+                    ListCase{"BlankAfterTheLastComma", "1, 2, ", {0x01, 0x02, 0x00}},
+                    ListCase{"EmptyTextIsOneZero", "", {0x00}},
+                    ListCase{"LowByteOfAWiderNumber", "300", {0x2C}},
+                    ListCase{"MinusOne", "-1", {0xFF}},
+                    ListCase{"NotANumberIsZero", "x", {0x00}},
+                    ListCase{"HexBetweenBlanks", " $9f ,$B8", {0x9F, 0xB8}},
+                    ListCase{"LoneCommaIsOneZero", ",", {0x00}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerEmitter, BranchOperandCountsFromTheNextInstruction) {
   struct Case {

@@ -213,7 +213,11 @@ TEST_P(PlayerSlots, TablesLieWhereTheCodeReadsThemAndTheDataFollows) {
 INSTANTIATE_TEST_SUITE_P(Widths, PlayerSlots,
                          testing::Values(Width{1, 2}, Width{1, 1}, Width{2, 4}, Width{2, 3},
                                          Width{4, 16}, Width{4, 13}, Width{4, 9}, Width{8, 256},
-                                         Width{8, 17}));
+                                         Width{8, 17}),
+                         [](const auto& info) {
+                           return "Bits" + std::to_string(info.param.bits) + "Values" +
+                                  std::to_string(info.param.valueCount);
+                         });
 
 }  // namespace
 }  // namespace brasslark

@@ -5,6 +5,7 @@
 
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
+#include "support/CaseNames.h"
 
 namespace brasslark {
 namespace {
@@ -26,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{44100, 20}, RateCase{1229, 722},  // 721.5: a tie
                     RateCase{3470, 256}, RateCase{2000, 443}, RateCase{1773447, 0},  // 0.5: a tie
                     RateCase{1773446, 1}, RateCase{1, 886724}, RateCase{0, 0},
-                    RateCase{-8000, 0}));
+                    RateCase{-8000, 0}),
+    [](const auto& info) { return testsupport::CaseName("rate " + std::to_string(info.param.rate)); });
 
 struct DisplayCase {
   int position;
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{13, "$0D", "68210"}, DisplayCase{37, "$25", "23966"},
                     DisplayCase{39, "$27", "22736"}, DisplayCase{111, "$6F", "7988"},
                     DisplayCase{255, "$FF", "3477"}, DisplayCase{256, "$100", "3464"},
-                    DisplayCase{0, "$00", "14"}, DisplayCase{-1, "", ""}));
+                    DisplayCase{0, "$00", "14"}, DisplayCase{-1, "", ""}),
+    [](const auto& info) { return testsupport::CaseName("position " + std::to_string(info.param.position)); });
 
 TEST(ColorNames, NameEveryTedColourAndNothingElse) {
   const std::vector<std::string> names = {
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Warning: a rate of 22,050 Hz needs speed 40; the player gets speed $28, "
                    "faster than the 8-bit player's loop can always go (speed 43 and up): some "
                    "values come late, and it plays at about 20,621 Hz."}},
-        SpeedCase{"rate 22050 at 1 bit", Rate, 1, 22050, "128", 0x28, {}}));
+        SpeedCase{"rate 22050 at 1 bit", Rate, 1, 22050, "128", 0x28, {}}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 }  // namespace
 }  // namespace brasslark

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResampleCase{44100, RateForSpeed(0x80), 440},
                       ResampleCase{48000, RateForSpeed(0x50), 1000},
                       ResampleCase{22050, RateForSpeed(0xFF), 1200},
-                      ResampleCase{8000, RateForSpeed(0x28), 3000}));
+                      ResampleCase{8000, RateForSpeed(0x28), 3000}),
+    [](const auto& info) {
+      return "From" + std::to_string(static_cast<int>(info.param.FromRate)) + "To" + std::to_string(info.param.ToRate);
+    });
 
 TEST(Resample, RemovesWhatTheLowerRateCannotHold) {
   // 5 kHz lies above the Nyquist frequency of 6,928 Hz: it must vanish, not

@@ -10,6 +10,7 @@
 
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
+#include "support/CaseNames.h"
 #include "support/PlayerPrograms.h"
 
 namespace brasslark {
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{0x33, 8, 4.5}, LevelCase{0x37, 8, 10.5}, LevelCase{0x28, 8, 8.0},
         // Without frequencies set up there is no defined level.
         LevelCase{0x11, 4, std::nullopt}, LevelCase{0x33, 1, std::nullopt},
-        LevelCase{0x05, 2, 0.0}));
+        LevelCase{0x05, 2, 0.0}),
+    [](const auto& info) {
+      return "Bits" + std::to_string(info.param.Bits) + "Control" + testsupport::HexName(info.param.SoundControl);
+    });
 
 std::vector<uint8_t> FileData(const std::string& file) { return {file.begin(), file.end()}; }
 
@@ -84,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Widths, ProgramRecognition,
                                            RecognitionCase{StorageWidth::Bits4, 13, 0x50},
                                            RecognitionCase{StorageWidth::Bits4, 9, 0xFF},
                                            RecognitionCase{StorageWidth::Bits8, 21, 0x80},
-                                           RecognitionCase{StorageWidth::Bits8, 256, 0x2B}));
+                                           RecognitionCase{StorageWidth::Bits8, 256, 0x2B}),
+                         [](const auto& info) {
+                           return "Bits" + std::to_string(BitsOf(info.param.Width)) + "Values" +
+                                  std::to_string(info.param.ValueCount);
+                         });
 
 TEST(ProgramRecognition, RefusesAnyOtherProgram) {
   const TConversion conversion = Conversion(9, "$B0,$B1,$B2,$B3,$B4,$B5,$B6,$B7,$B8");
@@ -140,7 +148,11 @@ TEST_P(ValueTiming, EachValueLastsATimerPeriodOrItsSlotsPath) {
 INSTANTIATE_TEST_SUITE_P(Speeds, ValueTiming,
                          ::testing::Values(TimingCase{StorageWidth::Bits4, 0x80}, TimingCase{StorageWidth::Bits1, 0x21},
                                            TimingCase{StorageWidth::Bits8, 0x40}, TimingCase{StorageWidth::Bits8, 0x14},
-                                           TimingCase{StorageWidth::Bits4, 0x10}, TimingCase{StorageWidth::Bits2, 0x00}));
+                                           TimingCase{StorageWidth::Bits4, 0x10}, TimingCase{StorageWidth::Bits2, 0x00}),
+                         [](const auto& info) {
+                           return "Bits" + std::to_string(BitsOf(info.param.Width)) + "Speed" +
+                                  testsupport::HexName(info.param.Speed);
+                         });
 
 }  // namespace
 }  // namespace brasslark
