@@ -1,0 +1,29 @@
+# brasslark_add_test_suites(TARGET) registers a GoogleTest program with ctest
+# as one test per test suite: each suite runs in a process of its own
+# (--gtest_filter=Suite.*), so a crash names its suite and the output shows
+# the case, while the program starts once per suite instead of once per
+# case. The suites are listed when the program is built; the program ends
+# with SkippedExitCode when every case it ran was skipped (a tool a suite
+# needs is missing), which ctest reports as skipped.
+
+set(BRASSLARK_SKIPPED_EXIT_CODE 77)
+
+function(brasslark_add_test_suites target)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  target_compile_definitions(${target} PRIVATE BRASSLARK_SKIPPED_EXIT_CODE=${BRASSLARK_SKIPPED_EXIT_CODE})
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D SUITES_FILE=${suites_file}
+            -D SKIPPED_EXIT_CODE=${BRASSLARK_SKIPPED_EXIT_CODE} -P ${CMAKE_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+"if(EXISTS \"${suites_file}\")
+  include(\"${suites_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
