@@ -1,6 +1,6 @@
 // The text and number helpers on any bytes, checked against what their
 // comments promise. The input is split at its first byte 0xFF into a text and
-// a second text (a separator or a part to look for).
+// a second text (a part to look for).
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +23,9 @@ std::string WithoutCommas(std::string_view s) {
 }
 
 void CheckNumberReaders(std::string_view s) {
-  // ToInteger raises exactly when TryToInteger finds nothing, and what it
-  // reads is written back the same.
+  // What TryToInteger reads is written back the same.
   const std::optional<int32_t> strict = stringz::TryToInteger(s);
-  try {
-    const int32_t value = stringz::ToInteger(s);
-    FUZZ_CHECK(strict && *strict == value);
-    FUZZ_CHECK(stringz::ToInteger(std::to_string(value)) == value);
-  } catch (const stringz::ConversionError& error) {
-    FUZZ_CHECK(!strict);
-    const std::string expected = "'" + std::string(s) + "' is not a valid integer value";
-    FUZZ_CHECK(std::strcmp(error.what(), expected.c_str()) == 0);
-  }
+  if (strict) FUZZ_CHECK(stringz::TryToInteger(std::to_string(*strict)) == *strict);
 
   // NumberOf never raises, and gives 0 for every text that is not a number
   // once trimmed and rid of its commas.
@@ -52,14 +43,6 @@ void CheckTextHelpers(std::string_view s, std::string_view other) {
   FUZZ_CHECK(s.find(trimmed) != std::string_view::npos);
   FUZZ_CHECK(stringz::Trim(trimmed) == trimmed);
 
-  const int32_t n = static_cast<int32_t>(other.size()) - 2;
-  const std::string dropped = stringz::DropLeft(s, n);
-  FUZZ_CHECK(s.ends_with(dropped));
-  FUZZ_CHECK(dropped.size() == (n <= 0 ? s.size() : s.size() - std::min<std::size_t>(s.size(), n)));
-  const std::string right = stringz::RightChars(s, n);
-  FUZZ_CHECK(s.ends_with(right));
-  FUZZ_CHECK(right.size() == (n <= 0 ? 0 : std::min<std::size_t>(s.size(), n)));
-
   // LastPos: the 1-based position of the last occurrence, 0 for none.
   const int32_t position = stringz::LastPos(other, s);
   if (position > 0) {
@@ -68,26 +51,6 @@ void CheckTextHelpers(std::string_view s, std::string_view other) {
   } else {
     FUZZ_CHECK(s.empty() || s.find(other) == std::string_view::npos);
   }
-
-  const std::string removed = stringz::RemoveFirst(s, other);
-  const std::size_t at = other.empty() ? std::string_view::npos : s.find(other);
-  if (at == std::string_view::npos) {
-    FUZZ_CHECK(removed == s);
-  } else {
-    FUZZ_CHECK(removed == std::string(s.substr(0, at)) + std::string(s.substr(at + other.size())));
-  }
-
-  // SplitStr: the items joined by the separator give the text back, less a
-  // separator at its very end, which opens no empty item.
-  const std::vector<std::string> items = stringz::SplitStr(s, other);
-  std::string joined;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) joined += other;
-    joined += items[i];
-  }
-  FUZZ_CHECK(joined == s || (!other.empty() && joined + std::string(other) == s));
-  FUZZ_CHECK(!s.empty() || items.empty());
-  if (other.empty()) FUZZ_CHECK(s.empty() || items.size() == 1);
 }
 
 void CheckDigitGrouping(std::string_view s) {

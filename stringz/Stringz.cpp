@@ -49,8 +49,8 @@ size_t HexPrefixLength(std::string_view s) {
   return 0;
 }
 
-// The strict reading behind ToInteger, without the exception: nullopt for
-// every text that is not exactly one of the accepted forms.
+// The strict reading behind TryToInteger: nullopt for every text that is not
+// exactly one of the accepted forms.
 std::optional<int32_t> ReadInteger(std::string_view s) {
   size_t blanks = 0;
   while (blanks < s.size() && s[blanks] == ' ') ++blanks;
@@ -75,9 +75,6 @@ std::optional<int32_t> ReadInteger(std::string_view s) {
 
 }  // namespace
 
-ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
-
 bool IsWhiteSpace(char c) { return Byte(c) <= 32; }
 
 std::string Trim(std::string_view s) {
@@ -93,43 +90,6 @@ int32_t LastPos(std::string_view sub, std::string_view s) {
   if (s.empty()) return 0;
   const size_t at = s.rfind(sub);
   return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
-}
-
-std::string DropLeft(std::string_view s, int32_t n) {
-  if (n <= 0) return std::string(s);
-  if (static_cast<size_t>(n) >= s.size()) return {};
-  return std::string(s.substr(static_cast<size_t>(n)));
-}
-
-std::string RightChars(std::string_view s, int32_t n) {
-  if (n <= 0) return {};
-  if (static_cast<size_t>(n) >= s.size()) return std::string(s);
-  return std::string(s.substr(s.size() - static_cast<size_t>(n)));
-}
-
-std::string RemoveFirst(std::string_view s, std::string_view sub) {
-  size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
-  if (at == std::string_view::npos) return std::string(s);
-  std::string result(s.substr(0, at));
-  result.append(s.substr(at + sub.size()));
-  return result;
-}
-
-std::vector<std::string> SplitStr(std::string_view s, std::string_view separator) {
-  // A separator at the very end closes the last item without opening an
-  // empty one; an empty separator never matches, so the text is one item.
-  std::vector<std::string> items;
-  std::string_view rest = s;
-  while (!rest.empty()) {
-    size_t at = separator.empty() ? std::string_view::npos : rest.find(separator);
-    if (at == std::string_view::npos) {
-      items.emplace_back(rest);
-      break;
-    }
-    items.emplace_back(rest.substr(0, at));
-    rest.remove_prefix(at + separator.size());
-  }
-  return items;
 }
 
 std::string GroupDigits(std::string_view digits) {
@@ -177,7 +137,7 @@ bool IsNumber(std::string_view s) {
 // - White space that only comes to an end once the commas are gone ("1 ,",
 //   ",<TAB>7") is trimmed again, so those texts read as the number they show.
 // - "-" before "$" is a negative hexadecimal number: "$" and its digits give a
-//   32-bit pattern as in ToInteger, which is then negated within 32 bits, so
+//   32-bit pattern as in TryToInteger, which is then negated within 32 bits, so
 //   "-$10" is -16 and "-$FFFFFFFF" is 1.
 int32_t NumberOf(std::string_view s) {
   std::string text = Trim(s);
@@ -193,12 +153,6 @@ int32_t NumberOf(std::string_view s) {
 }
 
 std::optional<int32_t> TryToInteger(std::string_view s) { return ReadInteger(s); }
-
-int32_t ToInteger(std::string_view s) {
-  std::optional<int32_t> value = ReadInteger(s);
-  if (!value) throw ConversionError(s);
-  return *value;
-}
 
 int64_t RoundHalfEven(double value) {
   double whole = std::floor(value);

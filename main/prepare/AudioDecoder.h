@@ -24,13 +24,6 @@ struct DecodedAudio {
   std::vector<float> Mono;
 };
 
-// Which part of the recording to read, in frames; a length below 0 reads to
-// the end.
-struct FrameRange {
-  int64_t Start = 0;
-  int64_t Length = -1;
-};
-
 // Reads any file libsndfile reads (every WAVE variant, AIFF, FLAC, Ogg
 // Vorbis and more) and mixes its channels to one, each with equal weight.
 // Throws AudioError "Cannot read PATH: <libsndfile's words>" when the file

@@ -6,7 +6,6 @@
 #include <optional>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 using namespace std::string_literals;
 
@@ -77,78 +76,6 @@ TEST(LastPos, GivesOneBasedPositionOfLastOccurrence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.sub) + " in " + Shown(c.s));
     EXPECT_EQ(LastPos(c.sub, c.s), c.expected);
-  }
-}
-
-struct CountCase {
-  std::string s;
-  int32_t n;
-  std::string expected;
-};
-
-TEST(DropLeft, DropsFirstCharacters) {
-  const CountCase cases[] = {
-      {"abc", 3, ""},  {"abc", 5, ""},     {"abc", 0, "abc"},       {"abc", -2, "abc"},
-      {"abc", 1, "bc"}, {"", 1, ""},       {"\0a\0"s, 1, "a\0"s},   {"\xFF\xFE", 1, "\xFE"},
-  };
-  for (const CountCase& c : cases) {
-    SCOPED_TRACE(Shown(c.s) + " by " + std::to_string(c.n));
-    EXPECT_EQ(DropLeft(c.s, c.n), c.expected);
-  }
-}
-
-TEST(RightChars, KeepsLastCharacters) {
-  const CountCase cases[] = {
-      {"", 1, ""},     {"a", 1, "a"},    {"abc", 1, "c"},    {"abc", 2, "bc"},
-      {"abc", 5, "abc"}, {"abc", 0, ""}, {"abc", -1, ""},    {"x\xFF", 1, "\xFF"},
-      {"x\0"s, 1, "\0"s},
-  };
-  for (const CountCase& c : cases) {
-    SCOPED_TRACE(Shown(c.s) + " by " + std::to_string(c.n));
-    EXPECT_EQ(RightChars(c.s, c.n), c.expected);
-  }
-}
-
-TEST(RemoveFirst, CutsOutFirstOccurrenceOnly) {
-  struct Case {
-    std::string s, sub, expected;
-  };
-  const Case cases[] = {
-      {"1,234,567", ",", "1234,567"},
-      {"abab", "ab", "ab"},
-      {"abc", "x", "abc"},
-      {"abc", "", "abc"},
-      {"", ",", ""},
-      {"a\0b\0c"s, "\0"s, "ab\0c"s},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Shown(c.sub) + " from " + Shown(c.s));
-    EXPECT_EQ(RemoveFirst(c.s, c.sub), c.expected);
-  }
-}
-
-TEST(SplitStr, KeepsEmptyAndUntrimmedItemsButNoTrailingEmptyOne) {
-  struct Case {
-    std::string s, separator;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"", ";", {}},
-      {";", ";", {""}},
-      {";8", ";", {"", "8"}},
-      {"8;;8", ";", {"8", "", "8"}},
-      {"8;8", ";", {"8", "8"}},
-      {"8;8;", ";", {"8", "8"}},
-      {"8;8; ", ";", {"8", "8", " "}},
-      {" 8 ; 8", ";", {" 8 ", " 8"}},
-      {"$10,$20,30", ",", {"$10", "$20", "30"}},
-      {"a\0;b\0"s, ";", {"a\0"s, "b\0"s}},
-      {"\xFF;\xFE", ";", {"\xFF", "\xFE"}},
-      {"a;b", "", {"a;b"}},  // an empty separator never matches
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Shown(c.s) + " at " + Shown(c.separator));
-    EXPECT_EQ(SplitStr(c.s, c.separator), c.expected);
   }
 }
 
@@ -265,8 +192,7 @@ TEST(NumberOf, ReadsLenientlyAndNeverRaises) {
   }
 }
 
-// TryToInteger reads exactly what ToInteger reads, without raising.
-TEST(ToInteger, ReadsEveryAcceptedForm) {
+TEST(TryToInteger, ReadsEveryAcceptedForm) {
   const NumberCase cases[] = {
       {"16", 16},
       {"  16", 16},
@@ -288,12 +214,11 @@ TEST(ToInteger, ReadsEveryAcceptedForm) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(Shown(c.s));
-    EXPECT_EQ(ToInteger(c.s), c.expected);
     EXPECT_EQ(TryToInteger(c.s), c.expected);
   }
 }
 
-TEST(ToInteger, RaisesConversionErrorNamingTheText) {
+TEST(TryToInteger, FindsNothingInAnyOtherText) {
   const std::string rejected[] = {
       "",           "  ",          "16 ",        "\t16",       "16\n",
       "1 6",        "1.0",         "1,000",      "+",          "-",
@@ -304,14 +229,6 @@ TEST(ToInteger, RaisesConversionErrorNamingTheText) {
   for (const std::string& text : rejected) {
     SCOPED_TRACE(Shown(text));
     EXPECT_EQ(TryToInteger(text), std::nullopt);
-    try {
-      ToInteger(text);
-      ADD_FAILURE() << "no ConversionError";
-    } catch (const ConversionError& error) {
-      // what() is a C string, so the message ends at a NUL in the text.
-      std::string expected = "'" + text + "' is not a valid integer value";
-      EXPECT_EQ(std::string(error.what()), std::string(expected.c_str()));
-    }
   }
 }
 

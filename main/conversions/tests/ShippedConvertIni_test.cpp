@@ -10,6 +10,7 @@
 #include <iostream>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/conversions/ConversionState.h"
@@ -39,6 +40,19 @@ double LevelOf(uint8_t byte) {
 // bytes with voice 1 alone ($9x) or both voices ($Bx) give a defined level.
 bool IsPlainDigitalToAnalogByte(uint8_t byte) { return byte >> 4 == 0x9 || byte >> 4 == 0xB; }
 
+// The bytes a player table gives the player: one for every item in front of
+// a ",", and one for the item behind the last "," unless it is empty.
+std::vector<uint8_t> PlayerTableBytes(std::string_view table) {
+  std::vector<uint8_t> bytes;
+  while (!table.empty()) {
+    const std::size_t comma = table.find(',');
+    bytes.push_back(static_cast<uint8_t>(stringz::NumberOf(table.substr(0, comma))));
+    if (comma == std::string_view::npos) break;
+    table.remove_prefix(comma + 1);
+  }
+  return bytes;
+}
+
 struct ShippedDefinition {
   int Index;  // 1-based
   TConversion Conversion;
@@ -62,9 +76,7 @@ std::vector<ShippedDefinition> LoadShipped() {
     ShippedDefinition& definition = definitions.emplace_back();
     definition.Index = k;
     definition.Conversion = state.ConversionAt(k);
-    for (const std::string& item : stringz::SplitStr(definition.Conversion.PlayerTable, ",")) {
-      definition.PlayerBytes.push_back(static_cast<uint8_t>(stringz::NumberOf(item)));
-    }
+    definition.PlayerBytes = PlayerTableBytes(definition.Conversion.PlayerTable);
     definition.ValueMap = state.ValueMap;
     definition.Messages = sink.messages;
     definition.LogLines = sink.lines;
