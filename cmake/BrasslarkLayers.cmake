@@ -48,7 +48,7 @@ endfunction()
 
 # The folders whose headers the files of target may include: the target's own
 # and those of every checked library it links, directly or through the
-# public links of what it links. Lowest last.
+# public links of what it links. Nearest first.
 function(_brasslark_reachable_folders target result)
   set(folders "")
   set(seen "")

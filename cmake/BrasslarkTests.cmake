@@ -2,9 +2,10 @@
 # as one test per test suite: each suite runs in a process of its own
 # (--gtest_filter=Suite.*), so a crash names its suite and the output shows
 # the case, while the program starts once per suite instead of once per
-# case. The suites are listed when the program is built; the program ends
-# with SkippedExitCode when every case it ran was skipped (a tool a suite
-# needs is missing), which ctest reports as skipped.
+# case. The suites are listed when the program is built. The program ends
+# with BRASSLARK_SKIPPED_EXIT_CODE when every case it ran was skipped (a tool
+# a suite needs is missing), which ctest then reports as skipped; it needs its
+# own main() for that (tests/support/TestMain.cpp).
 
 set(BRASSLARK_SKIPPED_EXIT_CODE 77)
 
