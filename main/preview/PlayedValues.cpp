@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "main/audio/AudioError.h"
 #include "main/core/LogSink.h"
-#include "main/prepare/AudioDecoder.h"
 
 namespace brasslark {
 

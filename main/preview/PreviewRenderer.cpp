@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "main/audio/Resampler.h"
 #include "main/player/ReplaySpeed.h"
-#include "main/prepare/Resampler.h"
-#include "main/preview/TedLevel.h"
+#include "main/player/TedLevel.h"
 
 namespace brasslark {
 
