@@ -22,7 +22,7 @@ void BM_BuildPlayerImage(benchmark::State& state) {
       .BitsPerSample = static_cast<brasslark::StorageWidth>(state.range(0)),
       .Conversion = &conversion,
       .EofByte = 0xFE,
-      .SpeedByte = 0x80,
+      .SpeedByte = brasslark::DefaultSpeed,
       .FlashColor = 5,
   };
   brasslark::DiscardingLogSink sink;

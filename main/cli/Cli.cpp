@@ -5,8 +5,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/ExitCodes.h"
 #include "main/cli/PrepareCommand.h"
 #include "main/cli/PreviewCommand.h"
+#include "main/cli/SpeedHelp.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
@@ -19,11 +21,6 @@
 
 namespace brasslark {
 namespace {
-
-constexpr int ExitDone = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitNotAllConverted = 3;
 
 struct CliArguments {
   std::string IniPath;
@@ -110,10 +107,7 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
       ->type_name("TEXT");
   app.add_flag("-1,--one-file", arguments.OneFile,
                "Append every input's complete output to the\none file named by --dest");
-  app.add_option("-s,--speed", arguments.SpeedText,
-                 "Replay speed as number text, such as " + std::to_string(DefaultSpeed) + " or\n" +
-                     SpeedHexText(DefaultSpeed) + " (default \"" + SpeedHexText(DefaultSpeed) + "\")")
-      ->type_name("TEXT");
+  app.add_option("-s,--speed", arguments.SpeedText, SpeedOptionHelp())->type_name("TEXT");
   app.add_flag("-r,--keep-rate", arguments.KeepRate,
                "Replay speed from the WAVE file's rate\ninstead of --speed");
   app.add_option("--color", arguments.Color,
@@ -150,14 +144,6 @@ std::vector<std::string> WithEmptyValuesApart(const CLI::App& app,
     }
   }
   return apart;
-}
-
-// Text and exit code for bad usage, in the parser's own format, so every usage
-// message reads alike.
-int UsageError(const CLI::App& app, const CLI::Error& error, std::ostream& out,
-               std::ostream& err) {
-  const int code = app.exit(error, out, err);
-  return code == 0 ? ExitDone : ExitUsage;
 }
 
 int ListConversions(const std::string& iniPath, std::ostream& out, std::ostream& err) {
@@ -287,7 +273,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return Convert(parsed, out, err);
   } catch (const CLI::Error& error) {
     out.flush();
-    return UsageError(app, error, out, err);
+    return UsageExit(app, error, out, err);
   } catch (const std::exception& error) {
     // A failing file operation, or anything else that ends the command: the
     // log keeps what was written, the reason goes to stderr.

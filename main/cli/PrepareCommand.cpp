@@ -1,8 +1,9 @@
 #include "main/cli/PrepareCommand.h"
 
-
 #include <CLI/CLI.hpp>
 
+#include "main/cli/ExitCodes.h"
+#include "main/cli/SpeedHelp.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/prepare/Prepare.h"
 
@@ -43,10 +44,7 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
   app.add_option("-o,--output", options.OutputPath, "The WAVE file to write")
       ->type_name("OUT.wav")
       ->required();
-  CLI::Option* speed =
-      app.add_option("-s,--speed", options.SpeedText,
-                     "Replay speed as number text, such as 128 or\n$80 (default \"$80\")")
-          ->type_name("TEXT");
+  CLI::Option* speed = app.add_option("-s,--speed", options.SpeedText, SpeedOptionHelp())->type_name("TEXT");
   app.add_option("--rate", arguments.Rate,
                  "Rate in Hz instead of a speed: the nearest\nspeed's true rate is written")
       ->type_name("HZ")
@@ -80,7 +78,7 @@ int RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, 
   try {
     app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
   } catch (const CLI::Error& error) {
-    return app.exit(error, out, err) == 0 ? 0 : 2;
+    return UsageExit(app, error, out, err);
   }
   if (app.count("--rate") > 0) parsed.Options.Rate = parsed.Rate;
   parsed.Options.DitherKind = parsed.DitherName == "none" ? Dither::None : Dither::Tpdf;

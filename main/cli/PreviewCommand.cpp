@@ -5,9 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/ExitCodes.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
+#include "main/player/DisplayTexts.h"
+#include "main/player/PlayerOptions.h"
 #include "main/preview/Preview.h"
 
 namespace brasslark {
@@ -21,26 +24,28 @@ const char* const Description =
     "A packed data file plays with the conversion, width and speed named by\n"
     "-c, -b and -s.\n";
 
-const char* const Footer =
-    "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
-    "2 bad usage.\n"
-    "\n"
-    "Examples:\n"
-    "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
-    "  brasslark-cli preview -c 1 -b 4 -s '$80' out/song.wav -o song-preview.wav\n";
+std::string Footer() {
+  return "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
+         "2 bad usage.\n"
+         "\n"
+         "Examples:\n"
+         "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
+         "  brasslark-cli preview -c 1 -b 4 -s '" + SpeedHexText(DefaultSpeed) +
+         "' out/song.wav -o song-preview.wav\n";
+}
 
 struct PreviewArguments {
   PreviewOptions Options;
   std::string IniPath;
   int Conversion = 0;  // 0: the input is a program
   int Bits = 0;        // 0: the narrowest width that holds the conversion's values
-  std::string SpeedText = "$80";
+  std::string SpeedText = SpeedHexText(DefaultSpeed);
   bool Quiet = false;
 };
 
 void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
   app.description(Description);
-  app.footer(Footer);
+  app.footer(Footer());
   app.set_help_flag("-h,--help", "Print this help and exit");
   CLI::Validator widths = CLI::IsMember({1, 2, 4, 8});
   widths.description("");
@@ -62,7 +67,8 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
       ->type_name("1|2|4|8")
       ->check(widths)
       ->needs(conversion);
-  app.add_option("-s,--speed", arguments.SpeedText, "Its replay speed (default \"$80\")")
+  app.add_option("-s,--speed", arguments.SpeedText,
+                 "Its replay speed (default \"" + SpeedHexText(DefaultSpeed) + "\")")
       ->type_name("TEXT")
       ->needs(conversion);
   app.add_option("--ini", arguments.IniPath,
@@ -106,10 +112,10 @@ int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, 
       parsed.Options.Data = &data;
     }
   } catch (const CLI::Error& error) {
-    return app.exit(error, out, err) == 0 ? 0 : 2;
+    return UsageExit(app, error, out, err);
   } catch (const std::exception& error) {
     err << error.what() << '\n';
-    return 1;
+    return ExitFailed;
   }
 
   return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPreview(parsed.Options, sink); });

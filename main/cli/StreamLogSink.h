@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "main/cli/ExitCodes.h"
 #include "main/core/LogSink.h"
 
 namespace brasslark {
@@ -29,17 +30,17 @@ class StreamLogSink : public LogSink {
 };
 
 // Runs a command's work with its log lines on out, and turns an error that
-// ends it into its text on err and exit status 1.
+// ends it into its text on err and ExitFailed.
 template <typename Work>
 int RunWithStreamLog(std::ostream& out, std::ostream& err, bool quiet, Work&& work) {
   StreamLogSink sink(out, err, quiet);
   try {
     work(sink);
-    return 0;
+    return ExitDone;
   } catch (const std::exception& error) {
     out.flush();
     err << error.what() << '\n';
-    return 1;
+    return ExitFailed;
   }
 }
 

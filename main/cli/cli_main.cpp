@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "main/cli/Cli.h"
+#include "main/cli/ExitCodes.h"
 #include "main/core/InterruptCleanup.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "brasslark-cli: could not write the log to stdout\n";
-    return 1;
+    return brasslark::ExitFailed;
   }
   return code;
 }

@@ -213,6 +213,12 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
+  OutputFile output = OutputFile::Replace(path);
+  output.Write(bytes);
+  output.Commit();
+}
+
 OutputFile::OutputFile(std::string path, Method method) : path_(std::move(path)), method_(method) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

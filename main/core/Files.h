@@ -66,6 +66,10 @@ class InputFile {
 // throws FileError naming the path and reason, as every failing step does.
 std::string ReadWholeFile(const std::string& path);
 
+// Writes bytes to path as one OutputFile::Replace, so a failure leaves nothing
+// behind and no existing file damaged. Throws FileError.
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
+
 // One output file, open for writing from construction to Commit(). Destroying
 // it without Commit() (a failure on the way) undoes everything it did.
 class OutputFile {

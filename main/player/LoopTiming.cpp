@@ -54,7 +54,7 @@ class CodeReader {
   explicit CodeReader(std::span<const uint8_t> image) : image_(image) {}
 
   uint8_t At(uint16_t address) const {
-    const int offset = address - (LoadAddress - 2);
+    const int offset = address - FileOffsetBase;
     if (offset < 2 || offset >= static_cast<int>(image_.size())) {
       throw std::logic_error("the player's code runs off the image");
     }

@@ -8,9 +8,6 @@ namespace brasslark {
 
 namespace {
 
-// Offset i of the file lies at this address plus i once loaded.
-constexpr uint16_t FileOffsetBase = LoadAddress - 2;
-
 // The first address after each width's code. The code's length does not
 // depend on the tables, so these are fixed and the slots can name the tables
 // before the tables are appended.

@@ -30,6 +30,15 @@ inline constexpr uint16_t EndMarkerAddress = 0x100D;
 // Where SYS 4110 enters the machine code.
 inline constexpr uint16_t EntryAddress = 0x100E;
 
+// Where a reader of a program file finds what the player was built with: file
+// offset i lies at FileOffsetBase + i once loaded. The initialisation's
+// operands hold the speed byte (LDA #speed) and the data address (LDA #<data,
+// LDA #>data); the volume table's address comes from PlayerLayoutFor.
+inline constexpr uint16_t FileOffsetBase = LoadAddress - 2;
+inline constexpr uint16_t SpeedByteAddress = 0x1013;
+inline constexpr uint16_t DataLowAddress = 0x1020;
+inline constexpr uint16_t DataHighAddress = 0x1024;
+
 // Where the loop finds its tables and data. The colour table and the data
 // follow the volume table on the assumption that the player table holds one
 // byte per value; all sums wrap at 64 KiB like the 6502's addresses.

@@ -136,26 +136,28 @@ int MinimumSpeed(StorageWidth width) {
   return (slowest + CpuCyclesPerTimerClock - 1) / CpuCyclesPerTimerClock;
 }
 
+LoopPace::LoopPace(uint8_t speedByte, StorageWidth width)
+    : slotCycles_(PlayerSlotCycles(width)),
+      period_(int64_t{CpuCyclesPerTimerClock} * TimerClocksOf(speedByte)) {}
+
+int64_t LoopPace::Play(int slot) {
+  const int64_t ready = clear_ + slotCycles_[static_cast<std::size_t>(slot) % slotCycles_.size()];
+  const int64_t nextRunDown = (clear_ / period_ + 1) * period_;
+  clear_ = std::max(ready, nextRunDown);
+  return clear_;
+}
+
 int32_t PlayedRate(uint8_t speedByte, StorageWidth width) {
-  // The timer runs down every period and sets its flag; a slot that waits
-  // clears it as soon as it is set, a slot that comes late finds it set and
-  // goes on at once. Following the loop through many data bytes gives its
-  // pace in the long run.
-  const std::vector<int>& cycles = PlayerSlotCycles(width);
-  const int64_t period = int64_t{CpuCyclesPerTimerClock} * TimerClocksOf(speedByte);
-  const int slots = static_cast<int>(cycles.size());
+  // Following the loop through many data bytes gives its pace in the long run.
+  LoopPace pace(speedByte, width);
+  const int slots = SamplesPerByte(width);
   const int settling = 16 * slots;
   const int measured = 256 * slots;
-  int64_t clear = 0;
-  int64_t measureFrom = 0;
-  for (int value = 0; value < settling + measured; ++value) {
-    if (value == settling) measureFrom = clear;
-    const int64_t ready = clear + cycles[value % slots];
-    const int64_t nextRunDown = (clear / period + 1) * period;
-    clear = std::max(ready, nextRunDown);
-  }
+  for (int value = 0; value < settling; ++value) pace.Play(value);
+  const int64_t measureFrom = pace.Cycle();
+  for (int value = 0; value < measured; ++value) pace.Play(value);
   return static_cast<int32_t>(NearestHalfEven(TimerClockTenths * CpuCyclesPerTimerClock * measured,
-                                              10 * (clear - measureFrom)));
+                                              10 * (pace.Cycle() - measureFrom)));
 }
 
 uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink) {

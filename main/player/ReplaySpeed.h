@@ -34,6 +34,29 @@ int32_t RateForSpeed(int32_t speed);
 // width holds.
 const std::vector<int>& PlayerSlotCycles(StorageWidth width);
 
+// The player's loop followed value by value, in CPU cycles from where it
+// first clears the timer flag. The timer runs down every speed clocks
+// (ClocksOfSpeedZero for speed 0) and sets its flag; a value slot that is
+// ready waits for it and clears it as soon as it is set, one that comes late
+// (the loop is slower than the timer) finds it already set and goes on at
+// once, as the player's code does. Each slot takes its longest path through
+// the code (PlayerSlotCycles).
+class LoopPace {
+ public:
+  LoopPace(uint8_t speedByte, StorageWidth width);
+
+  // Plays one value of the slot (counted round the values of a data byte) and
+  // returns the cycle at which the next value starts.
+  int64_t Play(int slot);
+  // The cycle at which the next value starts.
+  int64_t Cycle() const { return clear_; }
+
+ private:
+  const std::vector<int>& slotCycles_;
+  int64_t period_;
+  int64_t clear_ = 0;
+};
+
 // The smallest speed at which the player for the width writes every value on
 // time, measured from its code: half the CPU cycles of its slowest value,
 // rounded up.

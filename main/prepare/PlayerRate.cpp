@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "main/audio/AudioError.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
-#include "main/prepare/AudioDecoder.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "main/audio/AudioDecoder.h"
+#include "main/audio/AudioTexts.h"
+#include "main/audio/Resampler.h"
+#include "main/audio/WaveWriter.h"
 #include "main/converter/InputFormat.h"
+#include "main/core/Files.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
-#include "main/prepare/AudioDecoder.h"
 #include "main/prepare/PlayerRate.h"
-#include "main/prepare/Resampler.h"
-#include "main/prepare/SameFile.h"
-#include "main/prepare/WaveWriter.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -21,16 +21,6 @@ namespace {
 
 // Decoded beyond the cut of --fit, for the resampler's filter.
 constexpr double FitMarginSeconds = 0.05;
-
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-std::string Seconds(double seconds) { return Fixed(seconds, 2) + " seconds"; }
-
-std::string Count(std::size_t count) { return stringz::ThousandsStr(static_cast<int32_t>(count)); }
 
 std::string WidthList(const std::vector<StorageWidth>& widths) {
   std::string text;
@@ -68,10 +58,7 @@ PlayerRate RateOf(const PrepareOptions& options) {
 }  // namespace
 
 void RunPrepare(const PrepareOptions& options, LogSink& sink) {
-  if (NamesSameFile(options.InputPath, options.OutputPath)) {
-    throw AudioError("Cannot write " + options.OutputPath + ": it is the input file " +
-                     options.InputPath + "; name another output.");
-  }
+  RefuseOutputOverInput(options.InputPath, options.OutputPath);
   const PlayerRate player = RateOf(options);
 
   const bool cut = options.StartSeconds > 0.0 || options.LengthSeconds >= 0.0;
@@ -88,11 +75,11 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
   const double inputSeconds = static_cast<double>(audio.Frames) / audio.Rate;
   sink.Log("Audio: " + audio.FormatText + "; " + std::to_string(audio.Channels) +
            (audio.Channels == 1 ? " channel at " : " channels at ") +
-           stringz::ThousandsStr(audio.Rate) + " Hz; " + Seconds(inputSeconds));
+           stringz::ThousandsStr(audio.Rate) + " Hz; " + SecondsText(inputSeconds));
   if (audio.Mono.empty()) {
     if (cut) {
-      throw AudioError("The cut from " + Seconds(options.StartSeconds) + " on holds no sound of " +
-                       options.InputPath + " (" + Seconds(inputSeconds) + " long).");
+      throw AudioError("The cut from " + SecondsText(options.StartSeconds) + " on holds no sound of " +
+                       options.InputPath + " (" + SecondsText(inputSeconds) + " long).");
     }
     throw AudioError(options.InputPath + " holds no sound.");
   }
@@ -117,31 +104,29 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
     const double over = static_cast<double>(wholeSamples - cap) / player.Rate;
     if (options.Fit) {
       samples.resize(cap);
-      sink.Log("Cut " + Seconds(over) + " to fit the converter's limit of " + Count(cap) +
+      sink.Log("Cut " + SecondsText(over) + " to fit the converter's limit of " + CountText(cap) +
                " samples.");
     } else {
-      sink.Warn("the converter keeps only the first " + Count(cap) + " samples (" +
-               Seconds(static_cast<double>(cap) / player.Rate) + "); --fit cuts the other " +
-               Seconds(over) + " here.");
+      sink.Warn("the converter keeps only the first " + CountText(cap) + " samples (" +
+               SecondsText(static_cast<double>(cap) / player.Rate) + "); --fit cuts the other " +
+               SecondsText(over) + " here.");
     }
   }
 
   const double gainDb = options.Normalize ? NormalizingGain(PeakOf(samples), options.DitherKind) : options.GainDb;
   if (options.Normalize || gainDb != 0.0) {
     ApplyGain(samples, gainDb);
-    sink.Log("Gain: " + std::string(gainDb >= 0.0 ? "+" : "") + Fixed(gainDb, 2) + " dB");
+    sink.Log("Gain: " + std::string(gainDb >= 0.0 ? "+" : "") + FixedText(gainDb, 2) + " dB");
   }
 
   const QuantizedSamples bytes = QuantizeToUnsigned8(samples, options.DitherKind);
   if (bytes.Clipped > 0) {
-    sink.Warn(Count(static_cast<std::size_t>(bytes.Clipped)) +
+    sink.Warn(CountText(static_cast<std::size_t>(bytes.Clipped)) +
              " samples were beyond full scale and clipped.");
   }
 
   WriteWholeFile(options.OutputPath, Unsigned8WaveFile(player.Rate, bytes.Bytes));
-  sink.Log("Wrote " + options.OutputPath + ": " + Count(bytes.Bytes.size()) + " samples, " +
-           Seconds(static_cast<double>(bytes.Bytes.size()) / player.Rate) + " at " +
-           stringz::ThousandsStr(player.Rate) + " Hz");
+  sink.Log(WroteText(options.OutputPath, bytes.Bytes.size(), player.Rate));
   sink.Log("Finished.");
 }
 

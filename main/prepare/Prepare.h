@@ -5,6 +5,8 @@
 #include <string>
 
 #include "main/core/LogSink.h"
+#include "main/player/DisplayTexts.h"
+#include "main/player/PlayerOptions.h"
 #include "main/prepare/Quantizer.h"
 
 namespace brasslark {
@@ -14,7 +16,7 @@ struct PrepareOptions {
   std::string InputPath;
   std::string OutputPath;
   // The player's speed as the speed box reads it; Rate, when set, wins.
-  std::string SpeedText = "$80";
+  std::string SpeedText = SpeedHexText(DefaultSpeed);
   std::optional<int32_t> Rate;
   // Peak to full scale; otherwise GainDb (0 leaves the level alone).
   bool Normalize = false;

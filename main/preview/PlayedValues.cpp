@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
+#include "main/audio/AudioError.h"
 #include "main/core/LogSink.h"
-#include "main/prepare/AudioDecoder.h"
 
 namespace brasslark {
 
 namespace {
 
-// Offset i of the file lies at this address once loaded.
-constexpr int FileOffsetBase = LoadAddress - 2;
-// Where the initialisation loads the speed and the data address.
-constexpr std::size_t SpeedByteOffset = 0x1013 - FileOffsetBase;
-constexpr std::size_t DataLowOffset = 0x1020 - FileOffsetBase;
-constexpr std::size_t DataHighOffset = 0x1024 - FileOffsetBase;
+constexpr std::size_t SpeedByteOffset = SpeedByteAddress - FileOffsetBase;
+constexpr std::size_t DataLowOffset = DataLowAddress - FileOffsetBase;
+constexpr std::size_t DataHighOffset = DataHighAddress - FileOffsetBase;
 constexpr std::size_t EofByteOffset = EndMarkerAddress - FileOffsetBase;
 constexpr int LargestValueCount = 256;
 

@@ -7,6 +7,7 @@
 
 #include "main/core/StorageWidth.h"
 #include "main/player/PlayerImage.h"
+#include "main/player/PlayerOptions.h"
 
 namespace brasslark {
 
@@ -21,7 +22,7 @@ struct PlayedValue {
 // What one pass of the player through its data plays, and at what pace.
 struct PlayerRun {
   StorageWidth Width = StorageWidth::Bits8;
-  uint8_t SpeedByte = 0x80;
+  uint8_t SpeedByte = DefaultSpeed;
   std::vector<PlayedValue> Values;
 };
 

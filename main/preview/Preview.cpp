@@ -1,14 +1,13 @@
 #include "main/preview/Preview.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "main/audio/AudioError.h"
+#include "main/audio/AudioTexts.h"
+#include "main/audio/WaveWriter.h"
 #include "main/core/Files.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
-#include "main/prepare/AudioDecoder.h"
-#include "main/prepare/SameFile.h"
-#include "main/prepare/WaveWriter.h"
 #include "main/preview/PlayedValues.h"
 #include "main/preview/PreviewRenderer.h"
 #include "stringz/Stringz.h"
@@ -16,14 +15,6 @@
 namespace brasslark {
 
 namespace {
-
-std::string Seconds(double seconds) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f seconds", seconds);
-  return text;
-}
-
-std::string Count(std::size_t count) { return stringz::ThousandsStr(static_cast<int32_t>(count)); }
 
 std::string SpeedText(uint8_t speedByte, StorageWidth width) {
   return "speed " + SpeedHexText(speedByte) + " (" + stringz::ThousandsStr(PlayedRate(speedByte, width)) +
@@ -40,29 +31,26 @@ PlayerRun ProgramFileRun(const std::vector<uint8_t>& file, const std::string& pa
   sink.Log("Program: " + std::to_string(BitsOf(program.Width)) + "-bit player, " +
            std::to_string(program.ValueCount) + " values, " +
            SpeedText(program.SpeedByte, program.Width) + ", end marker " +
-           SpeedHexText(program.EofByte) + ", " + Count(run.Values.size() - 1) + " values to play");
+           SpeedHexText(program.EofByte) + ", " + CountText(run.Values.size() - 1) + " values to play");
   return run;
 }
 
 PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& data, LogSink& sink) {
   PlayerEmitter table;
   if (data.Conversion) table.EmitList(data.Conversion->PlayerTable);
-  const auto speedByte = static_cast<uint8_t>(stringz::NumberOf(data.SpeedText) & 0xFF);
+  const uint8_t speedByte = SpeedByteOfText(data.SpeedText);
   const StorageWidth width = data.BitsPerSample;
   PlayerRun run = DataRun(file, width, speedByte, table.Bytes());
   sink.Log("Data: \"" + (data.Conversion ? data.Conversion->Name : std::string()) + "\", " +
            std::to_string(BitsOf(width)) + " bits per value, " + SpeedText(speedByte, width) + ", " +
-           Count(run.Values.size()) + " values to play");
+           CountText(run.Values.size()) + " values to play");
   return run;
 }
 
 }  // namespace
 
 void RunPreview(const PreviewOptions& options, LogSink& sink) {
-  if (NamesSameFile(options.InputPath, options.OutputPath)) {
-    throw AudioError("Cannot write " + options.OutputPath + ": it is the input file " +
-                     options.InputPath + "; name another output.");
-  }
+  RefuseOutputOverInput(options.InputPath, options.OutputPath);
   const std::string bytes = ReadWholeFile(options.InputPath);
   const std::vector<uint8_t> file(bytes.begin(), bytes.end());
   sink.FileStart("Opened file " + options.InputPath);
@@ -78,9 +66,7 @@ void RunPreview(const PreviewOptions& options, LogSink& sink) {
              " (no D/A byte) has no defined level; previewed as silence.");
   }
   WriteWholeFile(options.OutputPath, Signed16WaveFile(PreviewRate, preview.Samples));
-  sink.Log("Wrote " + options.OutputPath + ": " + Count(preview.Samples.size()) + " samples, " +
-           Seconds(static_cast<double>(preview.Samples.size()) / PreviewRate) + " at " +
-           stringz::ThousandsStr(PreviewRate) + " Hz");
+  sink.Log(WroteText(options.OutputPath, preview.Samples.size(), PreviewRate));
   sink.Log("Finished.");
 }
 

@@ -5,6 +5,8 @@
 #include "main/conversions/Conversion.h"
 #include "main/core/LogSink.h"
 #include "main/core/StorageWidth.h"
+#include "main/player/DisplayTexts.h"
+#include "main/player/PlayerOptions.h"
 
 namespace brasslark {
 
@@ -13,7 +15,7 @@ namespace brasslark {
 struct DataFileSettings {
   const TConversion* Conversion = nullptr;
   StorageWidth BitsPerSample = StorageWidth::Bits8;
-  std::string SpeedText = "$80";
+  std::string SpeedText = SpeedHexText(DefaultSpeed);
 };
 
 struct PreviewOptions {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "main/audio/Resampler.h"
 #include "main/player/ReplaySpeed.h"
-#include "main/prepare/Resampler.h"
-#include "main/preview/TedLevel.h"
+#include "main/player/TedLevel.h"
 
 namespace brasslark {
 
@@ -15,10 +15,6 @@ namespace {
 constexpr int64_t CyclesPerBin = 16;
 constexpr double BinRate = PalCpuClock / CyclesPerBin;
 constexpr double Headroom = 0.9;
-
-int64_t TimerPeriodCycles(uint8_t speedByte) {
-  return int64_t{CpuCyclesPerTimerClock} * (speedByte == 0 ? ClocksOfSpeedZero : speedByte);
-}
 
 // The level each value holds: a restart period keeps the level before it.
 std::vector<double> LevelsOf(const PlayerRun& run, std::set<uint8_t>& undefined) {
@@ -49,19 +45,12 @@ void FirstOrderLowPass(std::vector<float>& samples, double rate, double cornerHz
 }  // namespace
 
 std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops) {
-  const std::vector<int>& cycles = PlayerSlotCycles(run.Width);
-  const int64_t period = TimerPeriodCycles(run.SpeedByte);
+  LoopPace pace(run.SpeedByte, run.Width);
   std::vector<int64_t> starts;
   starts.reserve(run.Values.size() * static_cast<std::size_t>(std::max(loops, 0)) + 1);
-  int64_t clear = 0;
-  starts.push_back(clear);
+  starts.push_back(pace.Cycle());
   for (int loop = 0; loop < loops; ++loop) {
-    for (const PlayedValue& value : run.Values) {
-      const int64_t ready = clear + cycles[static_cast<std::size_t>(value.Slot) % cycles.size()];
-      const int64_t nextRunDown = (clear / period + 1) * period;
-      clear = std::max(ready, nextRunDown);
-      starts.push_back(clear);
-    }
+    for (const PlayedValue& value : run.Values) starts.push_back(pace.Play(value.Slot));
   }
   return starts;
 }

@@ -20,11 +20,8 @@ inline constexpr int32_t PreviewRate = 44100;
 inline constexpr double OutputLowPassHz = 10000.0;
 
 // When each played value starts, in CPU cycles from the start of the first
-// pass, for loops passes, and as the last entry when the last one ends. The
-// timer runs down every speed clocks (65,536 for speed 0); a value slot that
-// is ready waits for it, one that comes late (the loop is slower than the
-// timer) finds the flag already set and goes on at once, as the player's code
-// does. Each slot takes its longest path through the code.
+// pass, for loops passes, and as the last entry when the last one ends: the
+// player's own pace (LoopPace), a restart period taking the first slot's path.
 std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops);
 
 struct RenderedPreview {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "main/prepare/AudioDecoder.h"
-#include "main/prepare/Resampler.h"
+#include "main/audio/AudioDecoder.h"
+#include "main/audio/Resampler.h"
 
 namespace {
 

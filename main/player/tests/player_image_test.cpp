@@ -195,6 +195,44 @@ TEST(PlayerImage, TablesLargerThanAnyFixedBufferAreWhole) {
   EXPECT_TRUE(sink.lines.empty());
 }
 
+// A program file's reader (the preview) finds the player's settings at the
+// addresses the image exports; each case gives every setting its own value.
+struct ReaderCase {
+  const char* Name;
+  int Bits;
+  int32_t ValueCount;
+  uint8_t Speed;
+  uint8_t EofByte;
+};
+
+class ExportedAddresses : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ExportedAddresses, HoldWhatThePlayerWasBuiltWith) {
+  const ReaderCase& c = GetParam();
+  CollectingLogSink sink;
+  const Bytes image =
+      Build(c.Bits, MakeConversion(c.Name, c.ValueCount, CountingTable(c.ValueCount)), c.EofByte, c.Speed, 5, sink);
+  const PlayerLayout layout = PlayerLayoutFor(static_cast<StorageWidth>(c.Bits), c.ValueCount);
+  const auto at = [&](int address) { return image.at(static_cast<size_t>(address - FileOffsetBase)); };
+
+  EXPECT_EQ(image[0] | image[1] << 8, LoadAddress);
+  EXPECT_EQ(at(SpeedByteAddress), c.Speed);
+  EXPECT_EQ(at(EndMarkerAddress), c.EofByte);
+  EXPECT_EQ(at(DataLowAddress) | at(DataHighAddress) << 8, layout.Data);
+  // The code ends where the volume table begins, and the colour table
+  // follows it up to the data.
+  EXPECT_EQ(image.size(), static_cast<size_t>(layout.Data - FileOffsetBase));
+  for (int32_t value = 0; value < c.ValueCount; ++value) {
+    EXPECT_EQ(at(layout.VolumeTable + value), value & 0xFF) << "value " << value;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ExportedAddresses,
+    ::testing::Values(ReaderCase{"OneBit", 1, 2, 0x47, 0xE3}, ReaderCase{"TwoBits", 2, 4, 0x5A, 0x3C},
+                      ReaderCase{"FourBits", 4, 13, 0x80, 0xF7}, ReaderCase{"EightBits", 8, 256, 0x2B, 0x00}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(PlayerImage, ColourEntriesClimbThroughSevenLevels) {
   const TConversion conversion = MakeConversion("nine", 9, CountingTable(9));
   CollectingLogSink sink;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace brasslark {
@@ -18,9 +17,5 @@ std::vector<uint8_t> Unsigned8WaveFile(int32_t rate, std::span<const uint8_t> sa
 
 // A complete mono WAVE file of signed 16-bit samples.
 std::vector<uint8_t> Signed16WaveFile(int32_t rate, std::span<const int16_t> samples);
-
-// Writes bytes to path through a temporary file renamed into place, so a
-// failure leaves nothing behind and no existing file damaged. Throws FileError.
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace brasslark

@@ -1,4 +1,4 @@
-#include "main/prepare/AudioDecoder.h"
+#include "main/audio/AudioDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "main/prepare/Resampler.h"
+#include "main/audio/Resampler.h"
 
 #include <cmath>
 #include <string>
 
 #include <soxr.h>
 
-#include "main/prepare/AudioDecoder.h"
+#include "main/audio/AudioError.h"
 
 namespace brasslark {
 

@@ -1,4 +1,4 @@
-#include "main/prepare/Resampler.h"
+#include "main/audio/Resampler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <numbers>
 #include <vector>
 
-#include "main/player/ReplaySpeed.h"
 #include "support/AudioFiles.h"
 
 namespace brasslark {
@@ -39,12 +38,13 @@ TEST_P(ResampleSine, KeepsFrequencyAndLevel) {
   EXPECT_NEAR(levelDb, 0.0, 0.5);
 }
 
+// The rates the player plays at speeds $80, $50, $FF and $28.
 INSTANTIATE_TEST_SUITE_P(
     PlayerRates, ResampleSine,
-    ::testing::Values(ResampleCase{44100, RateForSpeed(0x80), 440},
-                      ResampleCase{48000, RateForSpeed(0x50), 1000},
-                      ResampleCase{22050, RateForSpeed(0xFF), 1200},
-                      ResampleCase{8000, RateForSpeed(0x28), 3000}),
+    ::testing::Values(ResampleCase{44100, 6928, 440},
+                      ResampleCase{48000, 11084, 1000},
+                      ResampleCase{22050, 3477, 1200},
+                      ResampleCase{8000, 22168, 3000}),
     [](const auto& info) {
       return "From" + std::to_string(static_cast<int>(info.param.FromRate)) + "To" + std::to_string(info.param.ToRate);
     });
@@ -56,7 +56,7 @@ TEST(Resample, RemovesWhatTheLowerRateCannotHold) {
   for (std::size_t i = 0; i < input.size(); ++i) {
     input[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 5000.0 * static_cast<double>(i) / 44100));
   }
-  const std::vector<float> output = Resample(input, 44100, RateForSpeed(0x80));
+  const std::vector<float> output = Resample(input, 44100, 6928);
   const std::size_t edge = output.size() / 10;
   EXPECT_LT(testsupport::RmsOf(output, edge, output.size() - edge), 0.5 / std::sqrt(2.0) / 1000);
 }

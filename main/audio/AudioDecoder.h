@@ -1,18 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace brasslark {
+#include "main/audio/AudioError.h"
 
-// A recording that cannot be prepared or previewed: the text names the file
-// and says what is wrong, ready for the user.
-class AudioError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace brasslark {
 
 // A recording read whole and mixed down to one channel.
 struct DecodedAudio {

@@ -1,6 +1,4 @@
-#include "main/prepare/WaveWriter.h"
-
-#include "main/core/Files.h"
+#include "main/audio/WaveWriter.h"
 
 namespace brasslark {
 
@@ -56,12 +54,6 @@ std::vector<uint8_t> Signed16WaveFile(int32_t rate, std::span<const int16_t> sam
   file.reserve(file.size() + samples.size() * 2);
   for (const int16_t sample : samples) Append16(file, static_cast<uint16_t>(sample));
   return file;
-}
-
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
-  OutputFile output = OutputFile::Replace(path);
-  output.Write(bytes);
-  output.Commit();
 }
 
 }  // namespace brasslark
