@@ -155,7 +155,7 @@ class TFormMain : public QWidget, public LogSink {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Building the controls at their designed places.
+  // Building the controls at their designed places (FormLayout.cpp).
   void BuildWindow();
   void BuildInputPanel();
   void BuildConversionPanel();
@@ -163,6 +163,7 @@ class TFormMain : public QWidget, public LogSink {
   void BuildSpeedPanel();
   void BuildLowerArea();
   void SetTabOrder();
+  // Wiring the controls to their handlers.
   void ConnectHandlers();
 
   // Runs a handler; an error it raises goes to the standard error box.
