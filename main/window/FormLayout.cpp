@@ -186,6 +186,10 @@ void TFormMain::BuildSpeedPanel() {
   UpDownSpeed->SetTextReader([](const QString& text) { return int{SpeedByteOfText(ToBytes(text))}; });
   EditReplaySpeedHex = MakeEdit(Panel3, "EditReplaySpeedHex", FromBytes(SpeedHexText(DefaultSpeed)), 184, 56, 41, 21);
   EditReplayFreq = MakeEdit(Panel3, "EditReplayFreq", "44100", 232, 56, 41, 21);
+  // Both only show what the speed gives; their text can be selected and
+  // copied, but typing into them would show a speed that does not play.
+  EditReplaySpeedHex->setReadOnly(true);
+  EditReplayFreq->setReadOnly(true);
   lblFlashColor = MakeLabel(Panel3, "lblFlashColor", "Flash Color:", 24, 83, 73, 13);
   EditFlashColor = MakeEdit(Panel3, "EditFlashColor", QString::number(DefaultFlashColor), 96, 80, 41, 21);
   UpDownColor = Place(new SpinControl(Panel3, EditFlashColor, 0, 15, 1, DefaultFlashColor), "UpDownColor", 137, 80, 38, 21);
@@ -220,6 +224,10 @@ void TFormMain::BuildLowerArea() {
   memoDump->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memoDump->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memoDump->setTabChangesFocus(true);
+  // The log is the program's report: it can be selected and copied, by mouse
+  // and by keyboard, but not changed.
+  memoDump->setReadOnly(true);
+  memoDump->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   memoDump->viewport()->installEventFilter(this);
 
   // The waveform tuning controls and the view buttons are kept out of sight.
