@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -149,6 +147,7 @@ class TFormMain : public QWidget, public LogSink {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -176,8 +175,6 @@ class TFormMain : public QWidget, public LogSink {
   void FormDestroy();
   void FormResize();
   void SaveLoadSettings(SettingsDirection direction);
-  // What the control of a stored value shows: a text or a checked state.
-  QVariant SettingState(const QString& name) const;
   void LoadConversions();
   void SelectConversion(int k);
 
@@ -212,10 +209,12 @@ class TFormMain : public QWidget, public LogSink {
   StorageWidth bitsPerSample_ = StorageWidth::Bits8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
-  // Stored values that could not be read, and what their controls showed
-  // when loading ended.
-  QStringList unreadableSettings_;
-  QHash<QString, QVariant> unreadableStates_;
+  // The box naming the stored values that could not be read, waiting for
+  // the window to be on screen.
+  QString settingsProblem_;
+  // The store could not be read at all: it is never written, so that
+  // nothing it holds is lost.
+  bool storeUnreadable_ = false;
   // Whether a diagnostic view has drawn on Image1's surface: until then
   // there is no picture to switch to, and a double-click selects a word.
   bool pictureDrawn_ = false;
