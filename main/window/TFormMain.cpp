@@ -398,7 +398,10 @@ void TFormMain::EndBatch() {
   const std::unique_ptr<BatchRun> finished = std::move(batch_);
   batchEnded_ = false;
   ShowBatchRunning(false);
-  if (finished->Error()) ShowError(FromBytes(*finished->Error()), this);
+  if (!finished->Error()) return;
+  ShowError(FromBytes(*finished->Error()), this);
+  // Once the box is closed, the log says how far the batch got.
+  Problem(StoppedByErrorLine(finished->Done(), finished->Total()));
 }
 
 // Everything that would change the running batch is out of use while it runs;
