@@ -455,7 +455,9 @@ bool TFormMain::HandleFileDrag(QWidget* target, QDropEvent* event) {
     }
     std::vector<std::string> dropped;
     for (const QString& path : paths) dropped.push_back(ToBytes(path));
-    EditInputFiles->setText(FromBytes(InputTextForDroppedFiles(dropped)));
+    const DroppedFilesInput input = InputForDroppedFiles(dropped);
+    EditInputFiles->setText(FromBytes(input.Text));
+    if (!input.LeftOut.empty()) Warn(input.LeftOut);
   });
   return true;
 }
