@@ -147,6 +147,8 @@ class TFormMain : public QWidget, public LogSink {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Opens the box about unreadable settings, if any, once the window is on
+  // screen (FormSettings.cpp).
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
