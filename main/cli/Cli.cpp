@@ -1,6 +1,8 @@
 #include "main/cli/Cli.h"
 
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include <CLI/CLI.hpp>
@@ -190,6 +192,21 @@ ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   return options;
 }
 
+// The files of a command line's inputs, for the line that says how far an
+// error let the command get: those of the inputs converted before, and done
+// of total of the input being converted.
+struct FileCount : ConvertProgress {
+  void FilesDone(std::size_t doneNow, std::size_t totalNow) override {
+    done = doneNow;
+    total = totalNow;
+  }
+  bool StopRequested() override { return false; }
+
+  std::size_t before = 0;
+  std::size_t done = 0;
+  std::size_t total = 0;
+};
+
 // Everything after the arguments were parsed. Throws CLI::ValidationError for
 // bad usage and FileError for a failing file operation.
 int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err) {
@@ -235,9 +252,22 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   setUp.ReplayTo(sink);
   ConvertOptions options = OptionsFor(arguments, width);
   ConvertSummary total;
-  for (const std::string& input : arguments.Inputs) {
-    options.InputText = input;
-    const ConvertSummary summary = RunConvertCommand(options, state, sink);
+  FileCount files;
+  for (auto input = arguments.Inputs.begin(); input != arguments.Inputs.end(); ++input) {
+    options.InputText = *input;
+    files.done = files.total = 0;
+    ConvertSummary summary;
+    try {
+      summary = RunConvertCommand(options, state, sink, &files);
+    } catch (const std::exception&) {
+      // The log's last line says how far the whole command got; the error
+      // itself follows on stderr.
+      std::size_t planned = files.before + files.total;
+      for (auto later = std::next(input); later != arguments.Inputs.end(); ++later) planned += FilesOfInput(*later);
+      sink.Problem(StoppedByErrorLine(files.before + files.done, planned));
+      throw;
+    }
+    files.before += files.total;
     total.Inputs += summary.Inputs;
     total.NotConverted += summary.NotConverted;
   }

@@ -81,6 +81,19 @@ std::vector<std::string> PatternMatches(const std::string& patternText) {
   return paths;
 }
 
+std::size_t FilesOfInput(const std::string& inputText) {
+  if (!IsPattern(inputText)) return 1;
+  try {
+    return PatternMatches(inputText).size();
+  } catch (const FileError&) {
+    return 0;
+  }
+}
+
+std::string StoppedByErrorLine(std::size_t done, std::size_t total) {
+  return "Stopped by an error after " + std::to_string(done) + " of " + std::to_string(total) + " file(s).";
+}
+
 ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
                                  ConvertProgress* progress) {
   const ConvertOptions destinationOptions = WithDestinationFolder(options);

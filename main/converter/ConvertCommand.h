@@ -46,4 +46,13 @@ namespace brasslark {
 // converts them: the folder part joined to each matching entry's name.
 std::vector<std::string> PatternMatches(const std::string& patternText);
 
+// How many files an input text stands for, counted as a command counts them:
+// the entries a pattern matches now (none when its folder cannot be read),
+// or 1 for a file.
+std::size_t FilesOfInput(const std::string& inputText);
+
+// The log line that follows the error ending a command, after done of total
+// files: "Stopped by an error after 2 of 5 file(s)."
+std::string StoppedByErrorLine(std::size_t done, std::size_t total);
+
 }  // namespace brasslark

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "main/converter/InputFormat.h"
+#include "main/converter/OutputNames.h"
 #include "main/converter/Packing.h"
+#include "main/core/FileError.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
 #include "stringz/Stringz.h"
@@ -21,6 +23,25 @@ std::span<uint8_t> FirstBytes(std::vector<uint8_t>& buffer, std::size_t count) {
   return {buffer.data(), count};
 }
 
+// A path as the user names a folder: with its final "/".
+std::string AsFolder(const std::string& path) { return path.ends_with('/') ? path : path + "/"; }
+
+// The error that names the destination as the cause, when it is why the
+// output could not be made. The file system is asked only once the output
+// has failed, so a batch that goes well makes no system call more per file.
+std::optional<FileError> DestinationCause(const FileError& error, const ConvertOptions& options,
+                                          const std::string& outputPath) {
+  if (options.OneFile && FolderExists(options.DestText)) {
+    return FileError(AsFolder(options.DestText) + " is a folder; All into 1 file needs a file name.",
+                     error.Failure());
+  }
+  const std::string folder = FolderPart(outputPath);
+  if (error.Failure() == FileFailure::NotFound && !folder.empty() && !FolderExists(folder)) {
+    return FileError("The folder " + folder + " does not exist.", error.Failure());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FileConversion::FileConversion(ConvertRun& run, std::string fileName)
@@ -30,8 +51,8 @@ bool FileConversion::ConvertFile() {
   input_ = InputFile::OpenIfExists(fileName_);
   if (!input_) {
     if (FolderExists(fileName_)) {
-      const std::string folder = fileName_.ends_with('/') ? fileName_ : fileName_ + "/";
-      run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + folder + "* to convert the files in it.");
+      run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + AsFolder(fileName_) +
+                     "* to convert the files in it.");
     } else {
       run_.Sink.Warn(fileName_ + " does not exist.");
     }
@@ -86,13 +107,26 @@ std::string FileConversion::OutputPath() const {
 bool FileConversion::ConvertData() {
   // Compared as files, not as texts: another spelling or a link of the input
   // is the input all the same.
-  if (const std::string output = OutputPath(); IsSameFile(output, fileName_)) {
+  const std::string output = OutputPath();
+  if (IsSameFile(output, fileName_)) {
     run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted.");
     input_->Close();
     return false;
   }
   // The whole input is read and closed before any output is opened.
   ReadInput();
+  try {
+    WriteOutput();
+  } catch (const FileError& error) {
+    if (std::optional<FileError> cause = DestinationCause(error, run_.Options, output)) throw *cause;
+    throw;
+  }
+  Log("Finished.");
+  Log("");
+  return true;
+}
+
+void FileConversion::WriteOutput() {
   OpenOutput();
   const std::span<const uint8_t> packed = PackData();
   const uint8_t endMarker = ChooseEndMarker(packed);
@@ -103,9 +137,6 @@ bool FileConversion::ConvertData() {
   kind.Write(packed, settings, run_.Sink, output);
   outputFile_->Write(output);
   outputFile_->Commit();
-  Log("Finished.");
-  Log("");
-  return true;
 }
 
 void FileConversion::ReadInput() {

@@ -57,6 +57,8 @@ class FileConversion {
   bool ConvertData();
   std::string OutputPath() const;
   void ReadInput();
+  // Opens the output, packs the samples into it and commits it.
+  void WriteOutput();
   void OpenOutput();
   std::span<const uint8_t> PackData();
   uint8_t ChooseEndMarker(std::span<const uint8_t> packed);

@@ -5,12 +5,22 @@
 
 namespace brasslark {
 
+// What kind of failure a FileError is, for a caller that can name its cause
+// more exactly than the file layer can.
+enum class FileFailure { NotFound, AccessDenied, DiskFull, Other };
+
 // A failing file operation. It ends the running command; its text is what the
 // user sees in the error box or on stderr, for example
 // "File not found: /home/me/convert.ini".
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& text, FileFailure failure = FileFailure::Other)
+      : std::runtime_error(text), failure_(failure) {}
+
+  FileFailure Failure() const { return failure_; }
+
+ private:
+  FileFailure failure_;
 };
 
 // The user's words for an errno value: "File not found", "File access denied",

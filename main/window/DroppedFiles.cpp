@@ -45,26 +45,33 @@ std::optional<std::string> QuestionMarkPattern(const std::vector<std::string>& n
 
 }  // namespace
 
-std::string InputTextForDroppedFiles(const std::vector<std::string>& paths) {
-  if (paths.size() < 2) return paths.empty() ? std::string() : paths.front();
-  const std::string folder = FolderOf(paths.front());
-  std::vector<std::string> names;
-  for (const std::string& path : paths) {
-    if (FolderOf(path) != folder) return paths.front();
-    names.push_back(path.substr(folder.size()));
-  }
+DroppedFilesInput InputForDroppedFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> dropped = paths;
   std::sort(dropped.begin(), dropped.end());
   dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+  if (dropped.size() < 2) return {paths.empty() ? std::string() : paths.front(), {}};
+  // The input box holds one input: the first file stands for the others.
+  const auto firstOnly = [&](const std::string& reason) {
+    return DroppedFilesInput{paths.front(), "took 1 of " + std::to_string(dropped.size()) +
+                                                " dropped files as the input and left out " +
+                                                std::to_string(dropped.size() - 1) +
+                                                ": the input is one file at a time, or a pattern " + reason};
+  };
+  const std::string folder = FolderOf(paths.front());
+  std::vector<std::string> names;
+  for (const std::string& path : paths) {
+    if (FolderOf(path) != folder) return firstOnly("for files of one folder.");
+    names.push_back(path.substr(folder.size()));
+  }
 
   std::vector<std::string> candidates = {OneStarPattern(names)};
   if (const auto questionMarks = QuestionMarkPattern(names)) candidates.push_back(*questionMarks);
   for (const std::string& candidate : candidates) {
     // A pattern needs a wildcard; names that are all one name need none.
     if (candidate.find_first_of("*?") == std::string::npos) continue;
-    if (PatternMatches(folder + candidate) == dropped) return folder + candidate;
+    if (PatternMatches(folder + candidate) == dropped) return {folder + candidate, {}};
   }
-  return paths.front();
+  return firstOnly("when their names allow one, and no pattern converts just these files.");
 }
 
 }  // namespace brasslark

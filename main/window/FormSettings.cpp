@@ -2,14 +2,21 @@
 // and the checked state of the five option radio buttons, written when the
 // window is destroyed and read back when the next one is created.
 //
-// Each value is read on its own. One that cannot be read leaves only its own
-// control in the designed state, is named in one error box, and is not
-// written back at the end unless that control was changed meanwhile, so that
-// a single bad value never costs the user the others.
+// Each value is read on its own: one that cannot be read leaves only its own
+// control in the designed state, so that a single bad value never costs the
+// user the others. Each group of radio buttons then has exactly one button
+// checked: the one its stored flags pick, or its designed one when they pick
+// none or several. One box, shown once the window is on screen, names the
+// controls whose values could not be read and says what they show instead;
+// closing the window writes every value as its control then stands, so the
+// box does not come back. A store that cannot be read at all is never
+// written, so that nothing it holds is lost.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTimer>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -21,19 +28,19 @@ namespace brasslark {
 
 namespace {
 
-// One stored value as read: its value, or why it has none. A missing value
-// has neither.
+// One stored value as read: its value, or whether it was there but could not
+// be read. A missing value has neither.
 template <typename Value>
 struct StoredValue {
   std::optional<Value> value;
-  QString problem;
+  bool unreadable = false;
 };
 
 StoredValue<QString> ReadText(const QSettings& settings, const QString& name) {
   if (!settings.contains(name)) return {};
   const QVariant value = settings.value(name);
-  if (value.typeId() != QMetaType::QString) return {std::nullopt, QStringLiteral("is not a text")};
-  return {value.toString(), {}};
+  if (value.typeId() != QMetaType::QString) return {std::nullopt, true};
+  return {value.toString()};
 }
 
 // Any number but 0 reads as checked. Flags are 32-bit numbers; text stores
@@ -44,77 +51,82 @@ StoredValue<bool> ReadFlag(const QSettings& settings, const QString& name) {
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
-      return {value.toLongLong() != 0, {}};
+      return {value.toLongLong() != 0};
     case QMetaType::QString: {
       bool isNumber = false;
       const long long number = value.toString().toLongLong(&isNumber, 10);
-      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number != 0, {}};
+      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number != 0};
       break;
     }
     default:
       break;
   }
-  return {std::nullopt, QStringLiteral("is not a 32-bit number")};
+  return {std::nullopt, true};
 }
 
-// Sets a radio button the way a program sets it: checking it clears the
-// others of its panel, unchecking it touches only this one.
-void SetChecked(QRadioButton* button, bool checked) {
-  if (button->isChecked() == checked) return;
-  if (checked) {
-    button->setChecked(true);
-    return;
+// A flag is named after its control and the property it holds.
+QString FlagName(const QRadioButton* option) { return option->objectName() + ".Checked"; }
+
+// A stored text and the label that names its edit box to the user.
+struct StoredText {
+  QString name;
+  QLineEdit* edit;
+  QLabel* label;
+};
+
+// Radio buttons of which exactly one is checked, and the one designed to be.
+struct OptionGroup {
+  std::vector<QRadioButton*> options;
+  QRadioButton* designed;
+};
+
+// A caption as the user reads it, without the "&" that marks its accelerator
+// ("&&" stands for "&" itself).
+QString PlainCaption(const QString& caption) {
+  QString plain;
+  for (qsizetype k = 0; k < caption.size(); ++k) {
+    if (caption[k] == '&' && k + 1 < caption.size()) ++k;
+    plain += caption[k];
   }
-  // A group that clears itself would refuse to leave no button checked.
-  button->setAutoExclusive(false);
-  button->setChecked(false);
-  button->setAutoExclusive(true);
+  return plain;
 }
 
-QString UnreadableSettingsText(const QSettings& settings, const QStringList& problems) {
-  return QStringLiteral("Some stored settings could not be read (settings in %1); their controls keep their "
-                        "designed state:\n%2")
-      .arg(settings.fileName(), problems.join('\n'));
+QString Quoted(const QString& text) { return '"' + text + '"'; }
+
+// What an edit box shows in place of its stored text: its designed, empty
+// text. It is named by its label, without the label's closing ":".
+QString TextInPlace(const StoredText& text) {
+  QString caption = PlainCaption(text.label->text());
+  if (caption.endsWith(':')) caption.chop(1);
+  return Quoted(caption) + " is empty.";
+}
+
+// What a radio button shows in place of its stored flag: checked, or not and
+// which button of its group is.
+QString FlagInPlace(const QRadioButton* option, const OptionGroup& group) {
+  const QString caption = Quoted(PlainCaption(option->text()));
+  if (option->isChecked()) return caption + " is selected.";
+  for (const QRadioButton* other : group.options) {
+    if (other->isChecked()) return caption + " is not selected; " + Quoted(PlainCaption(other->text())) + " is.";
+  }
+  return caption + " is not selected.";
 }
 
 }  // namespace
 
-QVariant TFormMain::SettingState(const QString& name) const {
-  if (name == "InputFiles") return EditInputFiles->text();
-  if (name == "DestFolder") return EditDestFolder->text();
-  for (QRadioButton* option : {optSaveExec, optSaveData, optSaveSource, optKeep, optSet}) {
-    if (name == option->objectName() + ".Checked") return option->isChecked();
-  }
-  return {};
-}
-
 void TFormMain::SaveLoadSettings(SettingsDirection direction) {
   const std::unique_ptr<QSettings> settings = setup_.openSettings();
-  const std::pair<QString, QLineEdit*> texts[] = {{"InputFiles", EditInputFiles}, {"DestFolder", EditDestFolder}};
-  // A flag is named after its control and the property it holds.
-  std::vector<std::pair<QString, QRadioButton*>> flags;
-  for (QRadioButton* option : {optSaveExec, optSaveData, optSaveSource, optKeep, optSet}) {
-    flags.emplace_back(option->objectName() + ".Checked", option);
-  }
+  const StoredText texts[] = {{"InputFiles", EditInputFiles, LabelInputFiles}, {"DestFolder", EditDestFolder, lblDest}};
+  const OptionGroup groups[] = {{{optSaveExec, optSaveData, optSaveSource}, optSaveExec}, {{optKeep, optSet}, optSet}};
 
   if (direction == SettingsDirection::Save) {
-    // A value that could not be read stays as it is stored, unless its
-    // control no longer shows the state it was left in.
-    auto keep = [this](const QString& name) {
-      return unreadableSettings_.contains(name) && SettingState(name) == unreadableStates_.value(name);
-    };
-    bool wrote = false;
-    for (const auto& [name, edit] : texts) {
-      if (keep(name)) continue;
-      settings->setValue(name, edit->text());
-      wrote = true;
+    if (storeUnreadable_) return;
+    for (const StoredText& text : texts) settings->setValue(text.name, text.edit->text());
+    for (const OptionGroup& group : groups) {
+      for (const QRadioButton* option : group.options) {
+        settings->setValue(FlagName(option), qint32{option->isChecked() ? 1 : 0});
+      }
     }
-    for (const auto& [name, option] : flags) {
-      if (keep(name)) continue;
-      settings->setValue(name, qint32{option->isChecked() ? 1 : 0});
-      wrote = true;
-    }
-    if (!wrote) return;
     settings->sync();
     if (settings->status() != QSettings::NoError) {
       throw std::runtime_error(
@@ -123,31 +135,52 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
     return;
   }
 
-  QStringList problems;
-  auto unreadable = [&](const QString& name, const QString& problem) {
-    problems.append('"' + name + "\" " + problem + '.');
-    unreadableSettings_.append(name);
-  };
+  // What the controls of values that could not be read show instead.
+  QStringList inPlace;
   if (settings->status() != QSettings::NoError) {
     // Nothing of the store can be trusted: every control keeps its designed
-    // state and nothing is written back unless the user changes it.
-    for (const auto& [name, edit] : texts) unreadable(name, QStringLiteral("could not be read"));
-    for (const auto& [name, option] : flags) unreadable(name, QStringLiteral("could not be read"));
-  } else {
-    // A missing value leaves its control in the designed state.
-    for (const auto& [name, edit] : texts) {
-      const StoredValue<QString> text = ReadText(*settings, name);
-      if (text.value) edit->setText(*text.value);
-      if (!text.problem.isEmpty()) unreadable(name, text.problem);
+    // state.
+    storeUnreadable_ = true;
+    for (const StoredText& text : texts) inPlace.append(TextInPlace(text));
+    for (const OptionGroup& group : groups) {
+      for (const QRadioButton* option : group.options) inPlace.append(FlagInPlace(option, group));
     }
-    for (const auto& [name, option] : flags) {
-      const StoredValue<bool> flag = ReadFlag(*settings, name);
-      if (flag.value) SetChecked(option, *flag.value);
-      if (!flag.problem.isEmpty()) unreadable(name, flag.problem);
-    }
+    settingsProblem_ = QStringLiteral("The settings saved by the last run could not be read from %1; in their "
+                                      "place:\n%2\nThat store is left as it is when the window closes.")
+                           .arg(settings->fileName(), inPlace.join('\n'));
+    return;
   }
-  for (const QString& name : unreadableSettings_) unreadableStates_.insert(name, SettingState(name));
-  if (!problems.isEmpty()) ShowError(UnreadableSettingsText(*settings, problems), this);
+  // A missing value leaves its control in the designed state.
+  for (const StoredText& text : texts) {
+    const StoredValue<QString> stored = ReadText(*settings, text.name);
+    if (stored.value) text.edit->setText(*stored.value);
+    if (stored.unreadable) inPlace.append(TextInPlace(text));
+  }
+  for (const OptionGroup& group : groups) {
+    std::vector<QRadioButton*> picked;
+    std::vector<const QRadioButton*> unreadable;
+    for (QRadioButton* option : group.options) {
+      const StoredValue<bool> stored = ReadFlag(*settings, FlagName(option));
+      if (stored.value.value_or(false)) picked.push_back(option);
+      if (stored.unreadable) unreadable.push_back(option);
+    }
+    // Checking a button clears the others of its group.
+    (picked.size() == 1 ? picked.front() : group.designed)->setChecked(true);
+    for (const QRadioButton* option : unreadable) inPlace.append(FlagInPlace(option, group));
+  }
+  if (inPlace.isEmpty()) return;
+  settingsProblem_ = "Some settings saved by the last run could not be read; in their place:\n" +
+                     inPlace.join('\n') + "\nThey are saved as they stand when the window closes.";
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (settingsProblem_.isEmpty()) return;
+  // The box about the settings opens over the window, once it is on screen.
+  QTimer::singleShot(0, this, [this] {
+    const QString text = std::exchange(settingsProblem_, QString());
+    if (!text.isEmpty()) ShowError(text, this);
+  });
 }
 
 }  // namespace brasslark

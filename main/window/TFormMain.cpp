@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
-#include <QFile>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,104 +25,23 @@
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/player/DisplayTexts.h"
-#include "main/player/PlayerOptions.h"
-#include "main/player/ReplaySpeed.h"
 #include "main/window/BatchRun.h"
 #include "main/window/DiagnosticViews.h"
 #include "main/window/DroppedFiles.h"
 #include "main/window/FilePickers.h"
 #include "main/window/ImageControl.h"
 #include "main/window/SpinControl.h"
+#include "main/window/WindowTexts.h"
 
 namespace brasslark {
 
 namespace {
-
-const QString Caption = QStringLiteral("Quendrel's Brasslark");
-
-// The window is designed for a 576 x 529 client area: an outer size of
-// 584 x 556 less a 4-pixel border on each side and a 19-pixel title bar.
-constexpr QPoint DesignedPosition(189, 99);
-constexpr QSize DesignedClientSize(576, 529);
 
 // While a batch runs, its log lines and progress reach the window at most
 // this often: a few repaints a second, however fast the files go.
 constexpr int BatchReportIntervalMs = 250;
 // The most log lines put into the pane in one go: a few milliseconds' work.
 constexpr std::size_t ReportsPerPass = 250;
-
-const QString ConvertCaption = QStringLiteral("&Convert!");
-const QString StopCaption = QStringLiteral("&Stop");
-
-// Texts cross between the window and the core as the bytes the file system
-// uses, so that a typed file name reaches the core unchanged.
-std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
-
-// The font asked for, with the platform's own font of that kind behind it
-// for systems that lack it.
-QFont FontOf(const QString& family, QFontDatabase::SystemFont fallback) {
-  QFont font = QFontDatabase::systemFont(fallback);
-  font.setFamilies({family, font.family()});
-  font.setStyleHint(fallback == QFontDatabase::FixedFont ? QFont::TypeWriter : QFont::SansSerif);
-  return font;
-}
-
-template <typename Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
-  control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(left, top, width, height);
-  return control;
-}
-
-QFrame* MakePanel(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* panel = Place(new QFrame(parent), name, left, top, width, height);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setLineWidth(1);
-  return panel;
-}
-
-// A label of fixed size whose text starts at its top edge; with a buddy its
-// accelerator focuses that control.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                  int width, int height, Qt::Alignment horizontal = Qt::AlignLeft) {
-  auto* label = Place(new QLabel(caption, parent), name, left, top, width, height);
-  label->setAlignment(horizontal | Qt::AlignTop);
-  return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int left, int top,
-                    int width, int height) {
-  return Place(new QLineEdit(text, parent), name, left, top, width, height);
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
-                        int top, int width, int height) {
-  auto* button = Place(new QPushButton(caption, parent), name, left, top, width, height);
-  button->setAutoDefault(false);
-  return button;
-}
-
-// A radio button or check box that takes a click anywhere in its designed
-// area, also right of its caption, as a click on itself.
-template <typename Button>
-class WholeAreaButton : public Button {
- public:
-  WholeAreaButton(const QString& caption, QWidget* parent) : Button(caption, parent) {}
-
- protected:
-  bool hitButton(const QPoint& position) const override { return this->rect().contains(position); }
-};
-
-QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption, int left,
-                        int top, int width, int height) {
-  return Place(new WholeAreaButton<QRadioButton>(caption, parent), name, left, top, width, height);
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,
-                        int top, int width, int height) {
-  return Place(new WholeAreaButton<QCheckBox>(caption, parent), name, left, top, width, height);
-}
 
 // An edit box that can be used has the background of an edit field; one that
 // cannot blends into its panel.
@@ -184,166 +101,6 @@ TFormMain::~TFormMain() {
   for (QObject* control : findChildren<QObject*>()) control->disconnect(this);
 }
 
-// ---------------------------------------------------------------------------
-// Building the window
-
-void TFormMain::BuildWindow() {
-  setObjectName("FormMain");
-  setWindowTitle(Caption);
-  move(DesignedPosition);
-  resize(DesignedClientSize);
-  // Every control has its designed place inside the designed size; a smaller
-  // window would push Convert and the log pane out of sight.
-  setMinimumSize(DesignedClientSize);
-  QFont windowFont = FontOf("Tahoma", QFontDatabase::GeneralFont);
-  windowFont.setPointSize(8);
-  setFont(windowFont);
-  setBackgroundRole(QPalette::Button);
-  setAutoFillBackground(true);
-
-  Panel1 = MakePanel(this, "Panel1", 8, 8, 560, 65);
-  Panel4 = MakePanel(this, "Panel4", 8, 80, 560, 137);
-  Panel2 = MakePanel(this, "Panel2", 8, 224, 233, 121);
-  Panel3 = MakePanel(this, "Panel3", 248, 224, 320, 121);
-  BuildInputPanel();
-  BuildConversionPanel();
-  BuildOutputKindPanel();
-  BuildSpeedPanel();
-  BuildLowerArea();
-  SetTabOrder();
-
-  // Parents first: a panel has its new size before its children are placed.
-  const Anchors leftTopRight = Anchor::Left | Anchor::Top | Anchor::Right;
-  anchors_.Add(Panel1, leftTopRight);
-  anchors_.Add(Panel4, leftTopRight);
-  anchors_.Add(Panel3, leftTopRight);
-  anchors_.Add(EditInputFiles, leftTopRight);
-  anchors_.Add(EditDestFolder, leftTopRight);
-  anchors_.Add(cmdBrowse, Anchor::Top | Anchor::Right);
-  anchors_.Add(cmdBrowse2, Anchor::Top | Anchor::Right);
-  anchors_.Add(memoDump, leftTopRight | Anchor::Bottom);
-  anchors_.Add(Image1, leftTopRight | Anchor::Bottom);
-  anchors_.Add(lblPictureHint, leftTopRight);
-  anchors_.Add(ProgressFiles, leftTopRight);
-}
-
-void TFormMain::BuildInputPanel() {
-  LabelInputFiles = MakeLabel(Panel1, "LabelInputFiles", "&Input file(s):", 8, 11, 89, 17, Qt::AlignRight);
-  lblDest = MakeLabel(Panel1, "lblDest", "&Destination folder:", 8, 35, 89, 13, Qt::AlignRight);
-  EditInputFiles = MakeEdit(Panel1, "EditInputFiles", QString(), 104, 8, 364, 21);
-  cmdBrowse = MakeButton(Panel1, "cmdBrowse", "&Browse", 475, 8, 75, 23);
-  EditDestFolder = MakeEdit(Panel1, "EditDestFolder", QString(), 104, 32, 364, 21);
-  cmdBrowse2 = MakeButton(Panel1, "cmdBrowse2", "Browse", 475, 32, 75, 23);
-  LabelInputFiles->setBuddy(EditInputFiles);
-  lblDest->setBuddy(EditDestFolder);
-}
-
-void TFormMain::BuildConversionPanel() {
-  LabelConversion = MakeLabel(Panel4, "LabelConversion", "Conversion:", 8, 11, 89, 13, Qt::AlignRight);
-  LabelBits = MakeLabel(Panel4, "LabelBits", "Store data in:", 16, 40, 81, 17, Qt::AlignRight);
-  cboConversion = Place(new QComboBox(Panel4), "cboConversion", 104, 8, 361, 21);
-  cboConversion->setEditable(true);
-  // Typed text only ever chooses among the loaded conversions; it never
-  // becomes a list item of its own.
-  cboConversion->setInsertPolicy(QComboBox::NoInsert);
-  // No width button is checked until a conversion becomes current.
-  optBits1 = MakeRadio(Panel4, "optBits1", "1 bit", 104, 40, 361, 17);
-  optBits2 = MakeRadio(Panel4, "optBits2", "2 bits", 104, 64, 361, 17);
-  optBits4 = MakeRadio(Panel4, "optBits4", "4 bits", 104, 88, 361, 17);
-  optBits8 = MakeRadio(Panel4, "optBits8", "8 bits", 104, 112, 361, 17);
-}
-
-void TFormMain::BuildOutputKindPanel() {
-  lblSaveAs = MakeLabel(Panel2, "lblSaveAs", "Save output as:", 8, 9, 89, 13);
-  optSaveExec = MakeRadio(Panel2, "optSaveExec", "&Executable program", 8, 32, 124, 16);
-  optSaveData = MakeRadio(Panel2, "optSaveData", "&Sample Data only", 8, 56, 105, 16);
-  chk1File = MakeCheckBox(Panel2, "chk1File", "All into 1 file", 120, 56, 81, 17);
-  optSaveSource = MakeRadio(Panel2, "optSaveSource", "S&ample Data only (as source)", 8, 80, 161, 16);
-  optSaveExec->setChecked(true);
-}
-
-void TFormMain::BuildSpeedPanel() {
-  optKeep = MakeRadio(Panel3, "optKeep", "Keep sample's speed", 8, 8, 201, 16);
-  optSet = MakeRadio(Panel3, "optSet", "Set sample's speed to:", 8, 32, 201, 16);
-  optSet->setChecked(true);
-  lblReplaySpeed = MakeLabel(Panel3, "lblReplaySpeed", "Replay Speed:", 24, 59, 73, 13);
-  EditReplaySpeed = MakeEdit(Panel3, "EditReplaySpeed", QString::number(DefaultSpeed), 96, 56, 41, 21);
-  UpDownSpeed = Place(new SpinControl(Panel3, EditReplaySpeed, 1, 255, 8, DefaultSpeed), "UpDownSpeed", 137, 56, 38, 21);
-  // The spin position is the speed byte Convert takes from the text, so the
-  // displays and the arrows always start from the speed that will play.
-  UpDownSpeed->SetTextReader([](const QString& text) { return int{SpeedByteOfText(ToBytes(text))}; });
-  EditReplaySpeedHex = MakeEdit(Panel3, "EditReplaySpeedHex", FromBytes(SpeedHexText(DefaultSpeed)), 184, 56, 41, 21);
-  EditReplayFreq = MakeEdit(Panel3, "EditReplayFreq", "44100", 232, 56, 41, 21);
-  lblFlashColor = MakeLabel(Panel3, "lblFlashColor", "Flash Color:", 24, 83, 73, 13);
-  EditFlashColor = MakeEdit(Panel3, "EditFlashColor", QString::number(DefaultFlashColor), 96, 80, 41, 21);
-  UpDownColor = Place(new SpinControl(Panel3, EditFlashColor, 0, 15, 1, DefaultFlashColor), "UpDownColor", 137, 80, 38, 21);
-  lblColor = MakeLabel(Panel3, "lblColor", "lblColor", 184, 83, 88, 13);
-}
-
-void TFormMain::BuildLowerArea() {
-  cmdOpen = MakeButton(this, "cmdOpen", ConvertCaption, 8, 352, 75, 23);
-  cmdView = MakeButton(this, "cmdView", "&View wave", 88, 352, 75, 23);
-  cmdDraw = MakeButton(this, "cmdDraw", "Draw", 168, 352, 75, 23);
-  EditStep = MakeEdit(this, "EditStep", "1", 248, 352, 41, 21);
-  UpDown1 = Place(new SpinControl(this, EditStep, 1, 100, 1, 1), "UpDown1", 289, 352, 38, 21);
-  chkSigned = MakeCheckBox(this, "chkSigned", "Signed", 328, 352, 59, 17);
-  // The progress of a batch takes the place of the hidden controls beside
-  // Convert while the batch runs.
-  ProgressFiles = Place(new QProgressBar(this), "ProgressFiles", 88, 352, 478, 23);
-  ProgressFiles->setFormat(QStringLiteral("%v of %m files"));
-  ProgressFiles->hide();
-  batchTimer_ = new QTimer(this);
-  batchTimer_->setInterval(BatchReportIntervalMs);
-  connect(batchTimer_, &QTimer::timeout, this, [this] { Guarded([this] { TakeBatchReports(); }); });
-  // The image lies under the lower part of the log pane; made first, it is
-  // drawn behind the pane whenever both are shown.
-  Image1 = Place(new ImageControl(this), "Image1", 8, 408, 558, 113);
-  // The hint sits above the image, where the top of the log pane is; made
-  // before the pane, it lies behind it whenever the pane is shown.
-  lblPictureHint = MakeLabel(this, "lblPictureHint", "Double-click the picture to return to the log.", 8, 388,
-                             558, 17);
-  Image1->installEventFilter(this);
-  memoDump = Place(new QPlainTextEdit(this), "memoDump", 8, 384, 558, 137);
-  QFont logFont = FontOf("Lucida Console", QFontDatabase::FixedFont);
-  logFont.setPixelSize(11);
-  memoDump->setFont(logFont);
-  memoDump->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memoDump->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memoDump->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memoDump->setTabChangesFocus(true);
-  memoDump->viewport()->installEventFilter(this);
-
-  // The waveform tuning controls and the view buttons are kept out of sight.
-  for (QWidget* hidden :
-       std::initializer_list<QWidget*>{cmdView, cmdDraw, UpDown1, chkSigned, EditStep, Image1, lblPictureHint}) {
-    hidden->hide();
-  }
-}
-
-void TFormMain::SetTabOrder() {
-  // Panel by panel, then the row below them. Labels, panels, spin controls
-  // and the image take no focus; a group of radio buttons is one stop.
-  const QWidget* order[] = {
-      EditInputFiles, cmdBrowse, EditDestFolder, cmdBrowse2,                   // Panel1
-      cboConversion, optBits1, optBits2, optBits4, optBits8,                   // Panel4
-      optSaveExec, optSaveData, chk1File, optSaveSource,                       // Panel2
-      EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor,     // Panel3
-      optKeep, optSet,                                                          //
-      cmdOpen, cmdView, cmdDraw, chkSigned, memoDump, EditStep};               // lower row
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
-  }
-  // Of a group of radio buttons only the checked one is a tab stop, at its
-  // own place in the order (so "All into 1 file", between the output-kind
-  // buttons, comes before or after the stop); a group with none checked has
-  // no stop. The others still take the focus from a click or an arrow key.
-  for (QRadioButton* option : findChildren<QRadioButton*>()) {
-    auto followChecked = [option](bool checked) { option->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
-    followChecked(option->isChecked());
-    connect(option, &QRadioButton::toggled, option, followChecked);
-  }
-}
-
 void TFormMain::ConnectHandlers() {
   auto handle = [this](void (TFormMain::*handler)()) {
     return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
@@ -367,6 +124,10 @@ void TFormMain::ConnectHandlers() {
   connect(cmdView, &QPushButton::clicked, this, handle(&TFormMain::cmdViewClick));
   connect(cmdDraw, &QPushButton::clicked, this, handle(&TFormMain::cmdDrawClick));
   connect(Image1, &ImageControl::DoubleClicked, this, handle(&TFormMain::Image1DblClick));
+  // While a batch runs, the timer brings its reports into the window.
+  batchTimer_ = new QTimer(this);
+  batchTimer_->setInterval(BatchReportIntervalMs);
+  connect(batchTimer_, &QTimer::timeout, this, [this] { Guarded([this] { TakeBatchReports(); }); });
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -637,7 +398,10 @@ void TFormMain::EndBatch() {
   const std::unique_ptr<BatchRun> finished = std::move(batch_);
   batchEnded_ = false;
   ShowBatchRunning(false);
-  if (finished->Error()) ShowError(FromBytes(*finished->Error()), this);
+  if (!finished->Error()) return;
+  ShowError(FromBytes(*finished->Error()), this);
+  // Once the box is closed, the log says how far the batch got.
+  Problem(StoppedByErrorLine(finished->Done(), finished->Total()));
 }
 
 // Everything that would change the running batch is out of use while it runs;
@@ -691,7 +455,9 @@ bool TFormMain::HandleFileDrag(QWidget* target, QDropEvent* event) {
     }
     std::vector<std::string> dropped;
     for (const QString& path : paths) dropped.push_back(ToBytes(path));
-    EditInputFiles->setText(FromBytes(InputTextForDroppedFiles(dropped)));
+    const DroppedFilesInput input = InputForDroppedFiles(dropped);
+    EditInputFiles->setText(FromBytes(input.Text));
+    if (!input.LeftOut.empty()) Warn(input.LeftOut);
   });
   return true;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -149,13 +147,16 @@ class TFormMain : public QWidget, public LogSink {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Opens the box about unreadable settings, if any, once the window is on
+  // screen (FormSettings.cpp).
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Building the controls at their designed places.
+  // Building the controls at their designed places (FormLayout.cpp).
   void BuildWindow();
   void BuildInputPanel();
   void BuildConversionPanel();
@@ -163,6 +164,7 @@ class TFormMain : public QWidget, public LogSink {
   void BuildSpeedPanel();
   void BuildLowerArea();
   void SetTabOrder();
+  // Wiring the controls to their handlers.
   void ConnectHandlers();
 
   // Runs a handler; an error it raises goes to the standard error box.
@@ -175,8 +177,6 @@ class TFormMain : public QWidget, public LogSink {
   void FormDestroy();
   void FormResize();
   void SaveLoadSettings(SettingsDirection direction);
-  // What the control of a stored value shows: a text or a checked state.
-  QVariant SettingState(const QString& name) const;
   void LoadConversions();
   void SelectConversion(int k);
 
@@ -211,10 +211,12 @@ class TFormMain : public QWidget, public LogSink {
   StorageWidth bitsPerSample_ = StorageWidth::Bits8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
-  // Stored values that could not be read, and what their controls showed
-  // when loading ended.
-  QStringList unreadableSettings_;
-  QHash<QString, QVariant> unreadableStates_;
+  // The box naming the stored values that could not be read, waiting for
+  // the window to be on screen.
+  QString settingsProblem_;
+  // The store could not be read at all: it is never written, so that
+  // nothing it holds is lost.
+  bool storeUnreadable_ = false;
   // Whether a diagnostic view has drawn on Image1's surface: until then
   // there is no picture to switch to, and a double-click selects a word.
   bool pictureDrawn_ = false;

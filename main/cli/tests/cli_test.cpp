@@ -449,10 +449,47 @@ TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
   EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
                      "Opened file " + Path("short.wav") + "\n"
                      "File size  : 344\n"
-                     "File format: Wave (8,000 Hz)\n");
+                     "File format: Wave (8,000 Hz)\n"
+                     "Stopped by an error after 0 of 1 file(s).\n");
   EXPECT_NE(run.Err.find("Read beyond end of file"), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.back(), '\n');
   EXPECT_FALSE(PathExists(dest_ + "short.prg"));
+}
+
+// The last log line says how far the whole command line got: files of the
+// inputs before, of the input that failed, and of those after it. The error
+// itself is all there is on stderr; quiet, the line goes there too, behind
+// the file it is about and ahead of the error.
+TEST_F(CliTest, ErrorSaysHowFarTheCommandGot) {
+  for (const char* name : {"a.raw", "b.raw", "later/c.raw", "later/d.raw"}) {
+    fs::create_directories(fs::path(Path(name)).parent_path());
+    WriteFileBytes(Path(name), std::string(300, '\x80'));
+  }
+  WriteFileBytes(Path("short.wav"), WaveFile(RampSamples(300), ShortWave()));
+  const std::vector<std::string> arguments = {"--ini", "{ini}", "-d", "{dest}", "{dir}a.raw", "{dir}b.raw",
+                                              "{dir}short.wav", "{dir}later/*.raw"};
+  const std::string error = "Read beyond end of file: " + Path("short.wav") + "\n";
+
+  const CliRun run = RunCliCaptured(Expand(arguments));
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Err, error);
+  EXPECT_TRUE(run.Out.ends_with("File format: Wave (8,000 Hz)\nStopped by an error after 2 of 5 file(s).\n"))
+      << run.Out;
+
+  std::vector<std::string> quiet = Expand(arguments);
+  quiet.insert(quiet.begin(), "-q");
+  const CliRun quietRun = RunCliCaptured(quiet);
+  EXPECT_EQ(quietRun.Code, 1);
+  EXPECT_EQ(quietRun.Out, "");
+  EXPECT_EQ(quietRun.Err, "Opened file " + Path("short.wav") + "\nStopped by an error after 2 of 5 file(s).\n" + error);
+}
+
+TEST_F(CliTest, MissingDestinationFolderIsNamed) {
+  WriteFileBytes(Path("a.raw"), std::string(300, '\x80'));
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dir}missing/", "{dir}a.raw"}));
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Err, "The folder " + Path("missing/") + " does not exist.\n");
+  EXPECT_TRUE(run.Out.ends_with("Stopped by an error after 0 of 1 file(s).\n")) << run.Out;
 }
 
 TEST_F(CliTest, TooSmallFileIsLoggedAndCounted) {

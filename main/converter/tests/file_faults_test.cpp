@@ -16,7 +16,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/core/FileError.h"
+#include "main/core/LogSink.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
 
@@ -123,24 +126,27 @@ TEST_F(FileFaultTest, ErrorEndsPatternRunWithoutCountLine) {
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
 }
 
+// The error names the destination as the cause when it is one: a folder that
+// is not there, or a folder where All into 1 file needs a file.
 struct DestinationCase {
   const char* name;
   bool oneFile;
-  const char* dest;   // behind the temporary folder
-  const char* error;  // the reason, followed by ": " and the path
-  const char* path;   // behind the temporary folder
+  const char* dest;    // behind the temporary folder
+  const char* before;  // the error: this, the path behind the temporary folder, and after
+  const char* path;
+  const char* after;
 };
 
 class DestinationFaultTest : public FileFaultTest, public ::testing::WithParamInterface<DestinationCase> {};
 
-TEST_P(DestinationFaultTest, EndsCommandNamingThePath) {
+TEST_P(DestinationFaultTest, EndsCommandNamingTheCause) {
   const DestinationCase& c = GetParam();
   WriteFileBytes(dir_ / "plain", "PLAIN");
   ::mkdir((dir_ / "out/sub-a.raw").c_str(), 0777);
   options_.OneFile = c.oneFile;
   options_.DestText = dir_ / c.dest;
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
-  EXPECT_EQ(RunExpectingError(input), std::string(c.error) + ": " + (dir_ / c.path));
+  EXPECT_EQ(RunExpectingError(input), c.before + (dir_ / c.path) + c.after);
   EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 256", "Raw file"}));
   EXPECT_EQ(ReadFileBytes(dir_ / "plain"), "PLAIN");
 }
@@ -148,12 +154,60 @@ TEST_P(DestinationFaultTest, EndsCommandNamingThePath) {
 INSTANTIATE_TEST_SUITE_P(
     Destinations, DestinationFaultTest,
     ::testing::Values(
-        DestinationCase{"FolderMissing", false, "missing/", "File not found", "missing/a.raw"},
-        DestinationCase{"FolderIsAFile", false, "plain/", "File not found", "plain/a.raw"},
-        DestinationCase{"OneFileInMissingFolder", true, "missing/all.bin", "File not found", "missing/all.bin"},
-        DestinationCase{"OneFileIsAFolder", true, "out", "File access denied", "out"},
-        DestinationCase{"OutputNameIsAFolder", false, "out/sub-", "File access denied", "out/sub-a.raw"}),
+        DestinationCase{"FolderMissing", false, "missing/", "The folder ", "missing/", " does not exist."},
+        DestinationCase{"FolderTwoDeepMissing", false, "missing/deeper/", "The folder ", "missing/deeper/",
+                        " does not exist."},
+        DestinationCase{"FolderIsAFile", false, "plain/", "The folder ", "plain/", " does not exist."},
+        DestinationCase{"PrefixInMissingFolder", false, "missing/take-", "The folder ", "missing/",
+                        " does not exist."},
+        DestinationCase{"OneFileInMissingFolder", true, "missing/all.bin", "The folder ", "missing/",
+                        " does not exist."},
+        DestinationCase{"OneFileIsAFolder", true, "out", "", "out/",
+                        " is a folder; All into 1 file needs a file name."},
+        DestinationCase{"OneFileIsAFolderNamedAsOne", true, "out/", "", "out/",
+                        " is a folder; All into 1 file needs a file name."},
+        DestinationCase{"OutputNameIsAFolder", false, "out/sub-", "File access denied: ", "out/sub-a.raw", ""}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+// A folder that went away after the first file: the next output names it.
+TEST_F(FileFaultTest, FolderGoneBetweenTwoFilesIsNamed) {
+  Input("a.raw", ConstantSamples(256, 0));
+  Input("b.raw", ConstantSamples(256, 0));
+  options_.InputText = dir_ / "*.raw";
+  struct RemovingFolder : brasslark::ConvertProgress {
+    void FilesDone(std::size_t done, std::size_t) override {
+      if (done == 1) ::rename(folder.c_str(), (folder + "-moved").c_str());
+    }
+    bool StopRequested() override { return false; }
+    std::string folder;
+  } progress;
+  progress.folder = dir_ / "out";
+  brasslark::CollectingLogSink sink;
+  try {
+    brasslark::RunConvertCommand(options_, conversions_, sink, &progress);
+    FAIL() << "the command ended without an error";
+  } catch (const brasslark::FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "The folder " + options_.DestText + " does not exist.");
+  }
+  EXPECT_EQ(FolderEntries(dir_ / "out-moved/"), std::vector<std::string>{"a.raw"});
+}
+
+// A folder that cannot be looked into may hold the destination: refused
+// access is told as such, never as a missing folder.
+TEST_F(FileFaultTest, FolderBehindALockedOneIsAccessDenied) {
+  ::mkdir((dir_ / "locked").c_str(), 0777);
+  options_.DestText = dir_ / "locked/inner/";
+  const std::string input = Input("a.raw", ConstantSamples(256, 0));
+  std::string error;
+  ::chmod((dir_ / "locked").c_str(), 0);
+  {
+    ActingAsUnprivilegedUser user({dir_.Path()});
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
+    error = RunExpectingError(input);
+  }
+  ::chmod((dir_ / "locked").c_str(), 0777);
+  EXPECT_EQ(error, "File access denied: " + options_.DestText + "a.raw");
+}
 
 TEST_F(FileFaultTest, ReadOnlyFolderIsAccessDenied) {
   const std::string input = Input("a.raw", ConstantSamples(256, 0));

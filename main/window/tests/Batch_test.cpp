@@ -258,9 +258,10 @@ class BatchTest : public QObject {
 
     QCOMPARE(world.boxes->errors.size(), 1);
     QVERIFY2(world.boxes->errors.first().contains("in0002.raw"), qPrintable(world.boxes->errors.first()));
-    QCOMPARE(LogLines(*form), logAtError);
+    // After the box, the log says how far the batch got, and nothing else.
+    QCOMPARE(LogLines(*form), logAtError + QStringList{"Stopped by an error after 2 of 5 file(s)."});
     QCOMPARE(LogLines(*form).count("Finished."), 2);
-    QVERIFY(!LogLines(*form).last().contains("processed"));
+    QVERIFY(!LogLines(*form).join('\n').contains("processed"));
     QCOMPARE(Find<QPushButton>(*form, "cmdOpen")->text(), QString("&Convert!"));
   }
 };

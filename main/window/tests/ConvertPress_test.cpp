@@ -176,11 +176,31 @@ class ConvertPressTest : public QObject {
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("missing") + "/");
     PressConvertAndWait(*form);
 
-    QCOMPARE(world.boxes->errors.size(), 1);
-    QVERIFY2(world.boxes->errors.first().contains(world.Path("missing")), qPrintable(world.boxes->errors.first()));
-    // The log shows what was done before the failure, behind the box already.
+    QCOMPARE(world.boxes->errors, QStringList{"The folder " + world.Path("missing") + "/ does not exist."});
+    // The log shows what was done before the failure, behind the box already,
+    // and after the box how far the press got.
     QVERIFY(logAtError.contains("Opened file " + input));
-    QCOMPARE(LogLines(*form), logAtError);
+    QCOMPARE(LogLines(*form), logAtError + QStringList{"Stopped by an error after 0 of 1 file(s)."});
+  }
+
+  // All into 1 file needs the name of a file: a folder is named as the cause.
+  void aFolderAsTheCommonFileIsNamed() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    const QString input = world.Path("tone.wav");
+    world.WriteFile(input, WaveFile(Ramp()));
+    QVERIFY(QDir(world.folder.path()).mkdir("my.folder"));
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("my.folder") + "/");
+    QTest::mouseClick(Find<QCheckBox>(*form, "chk1File"), Qt::LeftButton);
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors,
+             QStringList{world.Path("my.folder") + "/ is a folder; All into 1 file needs a file name."});
+    QCOMPARE(LogLines(*form).last(), QString("Stopped by an error after 0 of 1 file(s)."));
   }
 
   // With the sample's rate kept, the speed box is out of use, so the warning

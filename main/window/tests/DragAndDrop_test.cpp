@@ -35,25 +35,36 @@ class DragAndDropTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A drop that cannot all become the input says so in one log line.
   void droppedFilesFillTheInputBox_data() {
     QTest::addColumn<QStringList>("folder");   // the files of the folder
     QTest::addColumn<QStringList>("dropped");  // the ones dropped
     QTest::addColumn<QString>("input");        // behind the folder's path
-    QTest::newRow("one file") << QStringList{"a1.wav", "b.wav"} << QStringList{"b.wav"} << "b.wav";
+    QTest::addColumn<QStringList>("logged");   // by the drop
+    const QString noPattern = ": the input is one file at a time, or a pattern when their names allow one, and no "
+                              "pattern converts just these files.";
+    QTest::newRow("one file") << QStringList{"a1.wav", "b.wav"} << QStringList{"b.wav"} << "b.wav" << QStringList();
     QTest::newRow("a whole folder") << QStringList{"a1.wav", "a2.wav", "b.wav"}
-                                    << QStringList{"b.wav", "a1.wav", "a2.wav"} << "*.wav";
+                                    << QStringList{"b.wav", "a1.wav", "a2.wav"} << "*.wav" << QStringList();
     QTest::newRow("common start and end") << QStringList{"a1.wav", "a2.wav", "b.wav"}
-                                          << QStringList{"a1.wav", "a2.wav"} << "a*.wav";
+                                          << QStringList{"a1.wav", "a2.wav"} << "a*.wav" << QStringList();
     QTest::newRow("one differing place") << QStringList{"take1.wav", "take2.wav", "take10.wav"}
-                                         << QStringList{"take1.wav", "take2.wav"} << "take?.wav";
-    QTest::newRow("no pattern fits: the first file") << QStringList{"a1.wav", "a2.wav", "b.wav"}
-                                                     << QStringList{"b.wav", "a1.wav"} << "b.wav";
+                                         << QStringList{"take1.wav", "take2.wav"} << "take?.wav" << QStringList();
+    QTest::newRow("one file dropped twice") << QStringList{"a1.wav", "b.wav"} << QStringList{"b.wav", "b.wav"}
+                                            << "b.wav" << QStringList();
+    QTest::newRow("no pattern fits two: the first file")
+        << QStringList{"a1.wav", "a2.wav", "b.wav"} << QStringList{"b.wav", "a1.wav"} << "b.wav"
+        << QStringList{"Warning: took 1 of 2 dropped files as the input and left out 1" + noPattern};
+    QTest::newRow("no pattern fits three: the first file")
+        << QStringList{"a1.wav", "a2.wav", "b.wav", "c1.wav"} << QStringList{"a1.wav", "b.wav", "c1.wav"}
+        << "a1.wav" << QStringList{"Warning: took 1 of 3 dropped files as the input and left out 2" + noPattern};
   }
 
   void droppedFilesFillTheInputBox() {
     QFETCH(QStringList, folder);
     QFETCH(QStringList, dropped);
     QFETCH(QString, input);
+    QFETCH(QStringList, logged);
     FormWorld world;
     auto form = world.OpenWindow();
     QVERIFY(QDir(world.folder.path()).mkdir("samples"));
@@ -66,8 +77,10 @@ class DragAndDropTest : public QObject {
     for (QWidget* target : {static_cast<QWidget*>(Find<QLineEdit>(*form, "EditInputFiles")),
                             static_cast<QWidget*>(form.get())}) {
       Find<QLineEdit>(*form, "EditInputFiles")->clear();
+      const qsizetype logBefore = LogLines(*form).size();
       QVERIFY(DropPaths(target, paths));
       QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), samples + input);
+      QCOMPARE(LogLines(*form).mid(logBefore), logged);
     }
   }
 
@@ -82,6 +95,8 @@ class DragAndDropTest : public QObject {
     QVERIFY(DropPaths(form.get(), {world.Path("one/a.wav"), world.Path("two/b.wav")}));
 
     QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), world.Path("one/a.wav"));
+    QCOMPARE(LogLines(*form).last(), QString("Warning: took 1 of 2 dropped files as the input and left out 1: the "
+                                             "input is one file at a time, or a pattern for files of one folder."));
   }
 
   void aFolderDroppedOnTheDestinationBoxEndsWithTheSeparator() {

@@ -1,6 +1,7 @@
 // The window's layout: designed places, anchors on resize, the log pane in
 // front of the image, and the image's drawing surface on resize.
 
+#include <QClipboard>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,29 @@ class LayoutTest : public QObject {
     form->Log("next");
 
     QCOMPARE(LogLines(*form), (QStringList{"Using conversion #1: 2 values", "", "Finished.", "", "next"}));
+  }
+
+  // The log is the program's report: typing, a paste or a deletion changes
+  // nothing in it, and what it shows can still be selected and copied.
+  void logPaneTakesNoEdits() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
+    const QString report = pane->toPlainText();
+    QVERIFY(!report.isEmpty());
+
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QTest::keyClicks(pane, "typed");
+    QTest::keyClick(pane, Qt::Key_Return);
+    QApplication::clipboard()->setText("pasted");
+    QTest::keySequence(pane, QKeySequence::Paste);
+    QTest::keySequence(pane, QKeySequence::SelectAll);
+    QTest::keyClick(pane, Qt::Key_Delete);
+    QTest::keyClick(pane, Qt::Key_Backspace);
+    QCOMPARE(pane->toPlainText(), report);
+
+    QTest::keySequence(pane, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), report);
   }
 
   void logScrollsToTheNewLine() {

@@ -103,10 +103,20 @@ class SettingsTest : public QObject {
         << "01010" << true << false;
     QTest::newRow("any other non-zero flag reads checked")
         << QVariantMap{{"optSaveExec.Checked", -1}, {"optSet.Checked", 4294967295u}} << "10001" << false << true;
-    QTest::newRow("a later flag of the group wins")
-        << QVariantMap{{"optSaveExec.Checked", 1}, {"optSaveSource.Checked", 1}} << "00101" << false << false;
-    QTest::newRow("zero flags clear the designed choice")
-        << QVariantMap{{"optSaveExec.Checked", 0}, {"optSet.Checked", 0}} << "00000" << false << false;
+    QTest::newRow("one flag of a group set, the others 0")
+        << QVariantMap{{"optSaveExec.Checked", 0}, {"optSaveData.Checked", 0}, {"optSaveSource.Checked", 1},
+                       {"optKeep.Checked", 1}, {"optSet.Checked", 0}}
+        << "00110" << false << false;
+    // Every group keeps exactly one choice: flags that pick none or several
+    // of its buttons give its designed one.
+    QTest::newRow("two flags of a group give its designed choice")
+        << QVariantMap{{"optSaveData.Checked", 1}, {"optSaveSource.Checked", 1}, {"optKeep.Checked", 1},
+                       {"optSet.Checked", 1}}
+        << "10001" << false << true;
+    QTest::newRow("zero flags give the designed choice")
+        << QVariantMap{{"optSaveExec.Checked", 0}, {"optSaveData.Checked", 0}, {"optSaveSource.Checked", 0},
+                       {"optKeep.Checked", 0}, {"optSet.Checked", 0}}
+        << "10001" << false << true;
   }
 
   void storedValuesAreReadAsTheyStand() {
@@ -131,22 +141,34 @@ class SettingsTest : public QObject {
 
   // Stored besides the wrong value: "in", "dest" and the flags 0 1 0 1 0
   // (data, keep). Only the wrong value's control keeps its designed state
-  // (empty texts; exec and set checked, the others not), the rest of the
-  // start-up runs, and closing the window leaves the wrong value as stored.
+  // (empty texts; a flag unchecked), a group left without a choice gets its
+  // designed one (exec, set), and the rest of the start-up runs. Once the
+  // window is on screen, one box names the control by its caption and says
+  // what it shows; closing the window stores every control as it stands.
   void eachUnreadableValueKeepsOnlyItsOwnControl_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("inPlace");  // the box's line about the control
     const QVariant list(QStringList{"a", "b"});
-    QTest::newRow("list for the input text") << "InputFiles" << list << "" << "dest" << "01010";
-    QTest::newRow("list for the destination") << "DestFolder" << list << "in" << "" << "01010";
-    QTest::newRow("word for optSaveExec") << "optSaveExec.Checked" << QVariant("abc") << "in" << "dest" << "01010";
-    QTest::newRow("word for optSaveData") << "optSaveData.Checked" << QVariant("abc") << "in" << "dest" << "00010";
-    QTest::newRow("empty text for optSaveSource") << "optSaveSource.Checked" << QVariant("") << "in" << "dest" << "01010";
-    QTest::newRow("empty text for optKeep") << "optKeep.Checked" << QVariant("") << "in" << "dest" << "01000";
-    QTest::newRow("optSet beyond 32 bits") << "optSet.Checked" << QVariant("4294967296") << "in" << "dest" << "01010";
+    QTest::newRow("list for the input text") << "InputFiles" << list << "" << "dest" << "01010"
+                                             << "\"Input file(s)\" is empty.";
+    QTest::newRow("list for the destination") << "DestFolder" << list << "in" << "" << "01010"
+                                              << "\"Destination folder\" is empty.";
+    QTest::newRow("word for optSaveExec") << "optSaveExec.Checked" << QVariant("abc") << "in" << "dest" << "01010"
+                                          << "\"Executable program\" is not selected; \"Sample Data only\" is.";
+    QTest::newRow("word for optSaveData") << "optSaveData.Checked" << QVariant("abc") << "in" << "dest" << "10010"
+                                          << "\"Sample Data only\" is not selected; \"Executable program\" is.";
+    QTest::newRow("empty text for optSaveSource")
+        << "optSaveSource.Checked" << QVariant("") << "in" << "dest" << "01010"
+        << "\"Sample Data only (as source)\" is not selected; \"Sample Data only\" is.";
+    QTest::newRow("word for optKeep") << "optKeep.Checked" << QVariant("abc") << "in" << "dest" << "01001"
+                                      << "\"Keep sample's speed\" is not selected; \"Set sample's speed to:\" is.";
+    QTest::newRow("optSet beyond 32 bits")
+        << "optSet.Checked" << QVariant("4294967296") << "in" << "dest" << "01010"
+        << "\"Set sample's speed to:\" is not selected; \"Keep sample's speed\" is.";
   }
 
   void eachUnreadableValueKeepsOnlyItsOwnControl() {
@@ -155,17 +177,18 @@ class SettingsTest : public QObject {
     QFETCH(QString, input);
     QFETCH(QString, destination);
     QFETCH(QString, checked);
+    QFETCH(QString, inPlace);
     FormWorld world;
     world.WriteIni(TwoDefinitions());
     world.StoreSettings({{"InputFiles", "in"}, {"DestFolder", "dest"}, {"optSaveExec.Checked", 0},
                          {"optSaveData.Checked", 1}, {"optSaveSource.Checked", 0}, {"optKeep.Checked", 1},
                          {"optSet.Checked", 0}});
     world.StoreSettings({{name, value}});
+    bool shownAtBox = false;
+    world.boxes->onError = [&](QWidget& form) { shownAtBox = form.isVisible(); };
 
     auto form = world.MakeForm();
 
-    QCOMPARE(world.boxes->errors.size(), 1);
-    QVERIFY2(world.boxes->errors.first().contains('"' + name + '"'), qPrintable(world.boxes->errors.first()));
     QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), input);
     QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), destination);
     QCOMPARE(CheckedOptions(*form), checked);
@@ -173,13 +196,50 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QComboBox>(*form, "cboConversion")->count(), 2);
     QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
     QCOMPARE(Find<QPushButton>(*form, "cmdOpen")->isEnabled(), !input.isEmpty() && !destination.isEmpty());
+    // The box waits for the window to be on screen.
+    QVERIFY(world.boxes->errors.isEmpty());
+    ShowAndWait(*form);
+    QTRY_COMPARE(world.boxes->errors.size(), 1);
+    QVERIFY(shownAtBox);
+    QCOMPARE(world.boxes->errors.first(),
+             "Some settings saved by the last run could not be read; in their place:\n" + inPlace +
+                 "\nThey are saved as they stand when the window closes.");
 
     form.reset();
     const auto settings = world.OpenSettings();
-    QCOMPARE(settings->value(name), value);
-    if (name != "InputFiles") QCOMPARE(settings->value("InputFiles").toString(), QString("in"));
-    if (name != "optKeep.Checked") QCOMPARE(settings->value("optKeep.Checked").toInt(), checked[3] == '1' ? 1 : 0);
+    QCOMPARE(settings->value("InputFiles").toString(), input);
+    QCOMPARE(settings->value("DestFolder").toString(), destination);
+    QCOMPARE(StoredFlags(*settings), checked);
     QCOMPARE(world.boxes->errors.size(), 1);
+
+    // Told once: the next start reads what was stored and says nothing.
+    auto next = world.MakeForm();
+    ShowAndWait(*next);
+    QCOMPARE(CheckedOptions(*next), checked);
+    QTest::qWait(50);
+    QCOMPARE(world.boxes->errors.size(), 1);
+  }
+
+  // A flag of the wrong type in each group, beside a 0 for the others:
+  // every group still has its one choice, so the speed box is in use and
+  // Convert writes a program.
+  void wrongTypesLeaveNoGroupWithoutAChoice() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    world.StoreSettings({{"optSaveExec.Checked", 0}, {"optSaveData.Checked", 0},
+                         {"optSaveSource.Checked", "99999999999"}, {"optKeep.Checked", "abc"},
+                         {"optSet.Checked", 0}});
+
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    QCOMPARE(CheckedOptions(*form), QString("10001"));
+    QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeed")->isEnabled());
+    QTRY_COMPARE(world.boxes->errors.size(), 1);
+    const QString& box = world.boxes->errors.first();
+    QVERIFY2(box.contains("\"Sample Data only (as source)\" is not selected; \"Executable program\" is.") &&
+                 box.contains("\"Keep sample's speed\" is not selected; \"Set sample's speed to:\" is."),
+             qPrintable(box));
   }
 
   void oneBoxNamesEveryUnreadableValue() {
@@ -188,11 +248,15 @@ class SettingsTest : public QObject {
     world.StoreSettings({{"InputFiles", QStringList{"a", "b"}}, {"DestFolder", "dest"}, {"optKeep.Checked", "x"}});
 
     auto form = world.MakeForm();
+    ShowAndWait(*form);
 
-    QCOMPARE(world.boxes->errors.size(), 1);
+    QTRY_COMPARE(world.boxes->errors.size(), 1);
     const QString& box = world.boxes->errors.first();
-    QVERIFY2(box.contains("\"InputFiles\"") && box.contains("\"optKeep.Checked\"") && !box.contains("DestFolder"),
+    QVERIFY2(box.contains("\"Input file(s)\"") && box.contains("\"Keep sample's speed\"") &&
+                 !box.contains("Destination folder"),
              qPrintable(box));
+    // Told in the user's words: captions, not the names the store uses.
+    QVERIFY2(!box.contains("InputFiles") && !box.contains("optKeep") && !box.contains("32-bit"), qPrintable(box));
     QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), QString("dest"));
   }
 
@@ -213,7 +277,8 @@ class SettingsTest : public QObject {
   }
 
   // A store that cannot be read at all: every control keeps its designed
-  // state, the start-up goes on, and the store is left alone at the end.
+  // state, the start-up goes on, and the store is left alone at the end,
+  // even when the user has changed a control.
   void anUnreadableStoreIsReportedAndLeftAlone() {
     FormWorld world;
     world.WriteIni(TwoDefinitions());
@@ -221,16 +286,25 @@ class SettingsTest : public QObject {
     QVERIFY(QDir().mkpath(world.SettingsPath()));
     {
       auto form = world.MakeForm();
-      QCOMPARE(world.boxes->errors.size(), 1);
-      const QString& box = world.boxes->errors.first();
-      for (const char* name : {"InputFiles", "DestFolder", "optSaveExec.Checked", "optSaveData.Checked",
-                               "optSaveSource.Checked", "optKeep.Checked", "optSet.Checked"}) {
-        QVERIFY2(box.contains('"' + QString::fromLatin1(name) + '"'), qPrintable(box));
-      }
       QCOMPARE(CheckedOptions(*form), QString("10001"));
       QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
+      ShowAndWait(*form);
+      QTRY_COMPARE(world.boxes->errors.size(), 1);
+      QCOMPARE(world.boxes->errors.first(),
+               "The settings saved by the last run could not be read from " + world.SettingsPath() +
+                   "; in their place:\n"
+                   "\"Input file(s)\" is empty.\n"
+                   "\"Destination folder\" is empty.\n"
+                   "\"Executable program\" is selected.\n"
+                   "\"Sample Data only\" is not selected; \"Executable program\" is.\n"
+                   "\"Sample Data only (as source)\" is not selected; \"Executable program\" is.\n"
+                   "\"Keep sample's speed\" is not selected; \"Set sample's speed to:\" is.\n"
+                   "\"Set sample's speed to:\" is selected.\n"
+                   "That store is left as it is when the window closes.");
+      QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
     }
     QVERIFY(QFileInfo(world.SettingsPath()).isDir());
+    // Writing it would have failed with a box of its own.
     QCOMPARE(world.boxes->errors.size(), 1);
   }
 

@@ -1,6 +1,7 @@
 // The two spin controls of the speed panel: arrow clicks and arrow keys step
 // the number in their edit box inside the range, and the displays follow.
 
+#include <QClipboard>
 #include <QToolButton>
 
 #include "FormTestSupport.h"
@@ -131,14 +132,35 @@ class SpinControlTest : public QObject {
     QCOMPARE(edit->text(), afterRightArrow);
   }
 
-  void frequencyBoxTakesTypingWithoutEffect() {
+  // The two displays show only what the speed gives: typed text, a paste
+  // or a deletion changes neither them nor the speed, and what they show
+  // can still be selected and copied.
+  void displaysTakeNoTyping_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hexadecimal") << "EditReplaySpeedHex" << "$40" << "$80";
+    QTest::newRow("frequency") << "EditReplayFreq" << "13855" << "6928";
+  }
+
+  void displaysTakeNoTyping() {
+    QFETCH(QString, display);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
     FormWorld world;
     auto form = world.OpenWindow();
+    auto* box = Find<QLineEdit>(*form, qPrintable(display));
 
-    Retype(Find<QLineEdit>(*form, "EditReplayFreq"), "8000");
+    Retype(box, typed);
+    QApplication::clipboard()->setText(typed);
+    QTest::keySequence(box, QKeySequence::Paste);
 
     QCOMPARE(Find<QLineEdit>(*form, "EditReplaySpeed")->text(), QString("128"));
     QCOMPARE(Find<QLineEdit>(*form, "EditReplaySpeedHex")->text(), QString("$80"));
+    QCOMPARE(Find<QLineEdit>(*form, "EditReplayFreq")->text(), QString("6928"));
+    box->selectAll();
+    QTest::keySequence(box, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), shown);
   }
 };
 
