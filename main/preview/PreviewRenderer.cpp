@@ -6,7 +6,7 @@
 
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/Resampler.h"
-#include "main/preview/TedLevel.h"
+#include "main/player/TedLevel.h"
 
 namespace brasslark {
 

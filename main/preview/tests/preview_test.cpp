@@ -1,6 +1,6 @@
 #include "main/preview/PlayedValues.h"
 #include "main/preview/PreviewRenderer.h"
-#include "main/preview/TedLevel.h"
+#include "main/player/TedLevel.h"
 
 #include <gtest/gtest.h>
 

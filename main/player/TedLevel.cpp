@@ -1,4 +1,4 @@
-#include "main/preview/TedLevel.h"
+#include "main/player/TedLevel.h"
 
 #include <algorithm>
 
