@@ -1,12 +1,14 @@
-// The persisted options of the main window: the input and destination texts
-// and the checked state of the five option radio buttons, written when the
-// window is destroyed and read back when the next one is created.
+// The persisted options of the main window: the input and destination texts,
+// the checked state of the five option radio buttons and the machine's item,
+// written when the window is destroyed and read back when the next one is
+// created.
 //
 // Each value is read on its own. One that cannot be read leaves only its own
 // control in the designed state, is named in one error box, and is not
 // written back at the end unless that control was changed meanwhile, so that
 // a single bad value never costs the user the others.
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -36,25 +38,46 @@ StoredValue<QString> ReadText(const QSettings& settings, const QString& name) {
   return {value.toString(), {}};
 }
 
-// Any number but 0 reads as checked. Flags are 32-bit numbers; text stores
-// (as on Linux) hold them as decimal digits.
-StoredValue<bool> ReadFlag(const QSettings& settings, const QString& name) {
+// Flags and item numbers are 32-bit numbers; text stores (as on Linux) hold
+// them as decimal digits.
+StoredValue<long long> ReadNumber(const QSettings& settings, const QString& name) {
   if (!settings.contains(name)) return {};
   const QVariant value = settings.value(name);
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
-      return {value.toLongLong() != 0, {}};
+      return {value.toLongLong(), {}};
     case QMetaType::QString: {
       bool isNumber = false;
       const long long number = value.toString().toLongLong(&isNumber, 10);
-      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number != 0, {}};
+      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number, {}};
       break;
     }
     default:
       break;
   }
   return {std::nullopt, QStringLiteral("is not a 32-bit number")};
+}
+
+// Any number but 0 reads as checked.
+StoredValue<bool> ReadFlag(const QSettings& settings, const QString& name) {
+  const StoredValue<long long> number = ReadNumber(settings, name);
+  if (!number.value) return {std::nullopt, number.problem};
+  return {*number.value != 0, {}};
+}
+
+// A drop-down list's chosen item is named after the list and the property
+// that holds it, as a flag is named after its button.
+QString ItemIndexName(const QComboBox& list) { return list.objectName() + ".ItemIndex"; }
+
+// An item number of a drop-down list: one of its items.
+StoredValue<int> ReadItemIndex(const QSettings& settings, const QString& name, const QComboBox& list) {
+  const StoredValue<long long> number = ReadNumber(settings, name);
+  if (!number.value) return {std::nullopt, number.problem};
+  if (*number.value < 0 || *number.value >= list.count()) {
+    return {std::nullopt, QStringLiteral("is not the number of an item (0 to %1)").arg(list.count() - 1)};
+  }
+  return {static_cast<int>(*number.value), {}};
 }
 
 // Sets a radio button the way a program sets it: checking it clears the
@@ -85,6 +108,7 @@ QVariant TFormMain::SettingState(const QString& name) const {
   for (QRadioButton* option : {optSaveExec, optSaveData, optSaveSource, optKeep, optSet}) {
     if (name == option->objectName() + ".Checked") return option->isChecked();
   }
+  if (name == ItemIndexName(*cboMachine)) return cboMachine->currentIndex();
   return {};
 }
 
@@ -96,6 +120,7 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
   for (QRadioButton* option : {optSaveExec, optSaveData, optSaveSource, optKeep, optSet}) {
     flags.emplace_back(option->objectName() + ".Checked", option);
   }
+  const QString machineName = ItemIndexName(*cboMachine);
 
   if (direction == SettingsDirection::Save) {
     // A value that could not be read stays as it is stored, unless its
@@ -112,6 +137,10 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
     for (const auto& [name, option] : flags) {
       if (keep(name)) continue;
       settings->setValue(name, qint32{option->isChecked() ? 1 : 0});
+      wrote = true;
+    }
+    if (!keep(machineName)) {
+      settings->setValue(machineName, qint32{cboMachine->currentIndex()});
       wrote = true;
     }
     if (!wrote) return;
@@ -133,6 +162,7 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
     // state and nothing is written back unless the user changes it.
     for (const auto& [name, edit] : texts) unreadable(name, QStringLiteral("could not be read"));
     for (const auto& [name, option] : flags) unreadable(name, QStringLiteral("could not be read"));
+    unreadable(machineName, QStringLiteral("could not be read"));
   } else {
     // A missing value leaves its control in the designed state.
     for (const auto& [name, edit] : texts) {
@@ -145,6 +175,9 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
       if (flag.value) SetChecked(option, *flag.value);
       if (!flag.problem.isEmpty()) unreadable(name, flag.problem);
     }
+    const StoredValue<int> machine = ReadItemIndex(*settings, machineName, *cboMachine);
+    if (machine.value) cboMachine->setCurrentIndex(*machine.value);
+    if (!machine.problem.isEmpty()) unreadable(machineName, machine.problem);
   }
   for (const QString& name : unreadableSettings_) unreadableStates_.insert(name, SettingState(name));
   if (!problems.isEmpty()) ShowError(UnreadableSettingsText(*settings, problems), this);

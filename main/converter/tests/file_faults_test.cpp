@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputRoom.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
 
@@ -98,6 +99,9 @@ class FileFaultTest : public ::testing::Test {
     return testsupport::RunConvertExpectingError(options_, conversions_, lines_);
   }
 
+  // The line a press begins with: the room its output kind leaves.
+  std::string Room() const { return brasslark::RoomLine(options_, conversions_.CurrentConversion()); }
+
   TempDir dir_;
   ConvertOptions options_;
   brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
@@ -109,7 +113,7 @@ TEST_F(FileFaultTest, WaveLengthBeyondFileIsReadErrorWithoutOutput) {
   header.DataLengthField = 1000;
   const std::string input = Input("long.wav", WaveFile(ConstantSamples(300, 0), header));
   EXPECT_EQ(RunExpectingError(input), "Read beyond end of file: " + input);
-  EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 344",
+  EXPECT_EQ(lines_, (std::vector<std::string>{Room(), "Opened file " + input, "File size  : 344",
                                               "File format: Wave (8,000 Hz)"}));
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
 }
@@ -141,7 +145,7 @@ TEST_P(DestinationFaultTest, EndsCommandNamingThePath) {
   options_.DestText = dir_ / c.dest;
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), std::string(c.error) + ": " + (dir_ / c.path));
-  EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 256", "Raw file"}));
+  EXPECT_EQ(lines_, (std::vector<std::string>{Room(), "Opened file " + input, "File size  : 256", "Raw file"}));
   EXPECT_EQ(ReadFileBytes(dir_ / "plain"), "PLAIN");
 }
 
@@ -192,7 +196,7 @@ TEST_F(FileFaultTest, DeviceOutputIsWrittenInPlace) {
   options_.DestText = "/dev/";
   const std::string input = Input("full", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), "Disk full: /dev/full");
-  EXPECT_EQ(lines_[3], "Opened /dev/full (new file).");
+  EXPECT_EQ(lines_[4], "Opened /dev/full (new file).");
   struct stat info {};
   ASSERT_EQ(::stat("/dev/full", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -203,7 +207,7 @@ TEST_F(FileFaultTest, OneFileOnFullDevice) {
   options_.DestText = "/dev/full";
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), "Disk full: /dev/full");
-  EXPECT_EQ(lines_[3], "Writing to /dev/full (append).");
+  EXPECT_EQ(lines_[4], "Writing to /dev/full (append).");
 }
 
 TEST_F(FileFaultTest, DiskFullKeepsTheFileBeingReplaced) {
@@ -214,7 +218,7 @@ TEST_F(FileFaultTest, DiskFullKeepsTheFileBeingReplaced) {
     FileSizeLimit limit(50000);
     EXPECT_EQ(RunExpectingError(input), "Disk full: " + output);
   }
-  EXPECT_EQ(lines_[3], "Opened " + output + " (new file).");
+  EXPECT_EQ(lines_[4], "Opened " + output + " (new file).");
   EXPECT_EQ(ReadFileBytes(output), "previous conversion");
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
 }
@@ -230,7 +234,8 @@ TEST_F(FileFaultTest, DiskFullCutsCommonFileBackToItsLength) {
     FileSizeLimit limit(earlier.size() + 500);
     EXPECT_EQ(RunExpectingError(input), "Disk full: " + options_.DestText);
   }
-  EXPECT_EQ(lines_[3], "Writing to " + options_.DestText + " (append).");
+  // Behind the warning that the program holds only a part of the input.
+  EXPECT_EQ(lines_[5], "Writing to " + options_.DestText + " (append).");
   EXPECT_EQ(ReadFileBytes(options_.DestText), earlier);
 }
 
@@ -242,7 +247,7 @@ TEST_F(FileFaultTest, DiskFullRemovesNewCommonFile) {
     FileSizeLimit limit(500);
     EXPECT_EQ(RunExpectingError(input), "Disk full: " + options_.DestText);
   }
-  EXPECT_EQ(lines_[3], "Writing to " + options_.DestText + " (new file).");
+  EXPECT_EQ(lines_[4], "Writing to " + options_.DestText + " (new file).");
   EXPECT_EQ(FolderEntries(options_.DestText.substr(0, options_.DestText.rfind('/'))), std::vector<std::string>{});
 }
 
@@ -299,7 +304,7 @@ TEST_F(FileFaultTest, PipeAsInputIsTooSmallRatherThanWaitedFor) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
   options_.InputText = pipe;
   EXPECT_EQ(RunConvert(options_, conversions_),
-            (std::vector<std::string>{"Opened file " + pipe, "File size  : 0",
+            (std::vector<std::string>{Room(), "Opened file " + pipe, "File size  : 0",
                                       "File is too small, conversion cancelled."}));
 }
 

@@ -1,5 +1,6 @@
-// The persisted options: two texts and five flags, written when the window
-// is destroyed and read back when the next one starts.
+// The persisted options: two texts, five flags and the machine's item,
+// written when the window is destroyed and read back when the next one
+// starts.
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,26 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditFlashColor")->text(), QString("5"));
   }
 
+  // The machine is kept as the number of its item: 0 the Plus/4, 1 the C16.
+  void machineSurvivesARestart() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    {
+      auto form = world.MakeForm();
+      ShowAndWait(*form);
+      auto* machine = Find<QComboBox>(*form, "cboMachine");
+      QCOMPARE(machine->currentText(), QString("Plus/4 (64 KB)"));
+      machine->setFocus();
+      QTest::keyClick(machine, Qt::Key_Down);
+      QCOMPARE(machine->currentText(), QString("C16, C116 (16 KB)"));
+    }
+    QCOMPARE(world.OpenSettings()->value("cboMachine.ItemIndex").toInt(), 1);
+
+    auto form = world.MakeForm();
+    QCOMPARE(Find<QComboBox>(*form, "cboMachine")->currentIndex(), 1);
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
   void storedValuesAreReadAsTheyStand_data() {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("checked");
@@ -147,6 +168,8 @@ class SettingsTest : public QObject {
     QTest::newRow("empty text for optSaveSource") << "optSaveSource.Checked" << QVariant("") << "in" << "dest" << "01010";
     QTest::newRow("empty text for optKeep") << "optKeep.Checked" << QVariant("") << "in" << "dest" << "01000";
     QTest::newRow("optSet beyond 32 bits") << "optSet.Checked" << QVariant("4294967296") << "in" << "dest" << "01010";
+    QTest::newRow("word for the machine") << "cboMachine.ItemIndex" << QVariant("abc") << "in" << "dest" << "01010";
+    QTest::newRow("no machine of that number") << "cboMachine.ItemIndex" << QVariant(2) << "in" << "dest" << "01010";
   }
 
   void eachUnreadableValueKeepsOnlyItsOwnControl() {
@@ -169,6 +192,7 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), input);
     QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), destination);
     QCOMPARE(CheckedOptions(*form), checked);
+    QCOMPARE(Find<QComboBox>(*form, "cboMachine")->currentIndex(), 0);
     // The rest of the start-up ran.
     QCOMPARE(Find<QComboBox>(*form, "cboConversion")->count(), 2);
     QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
@@ -224,7 +248,8 @@ class SettingsTest : public QObject {
       QCOMPARE(world.boxes->errors.size(), 1);
       const QString& box = world.boxes->errors.first();
       for (const char* name : {"InputFiles", "DestFolder", "optSaveExec.Checked", "optSaveData.Checked",
-                               "optSaveSource.Checked", "optKeep.Checked", "optSet.Checked"}) {
+                               "optSaveSource.Checked", "optKeep.Checked", "optSet.Checked",
+                               "cboMachine.ItemIndex"}) {
         QVERIFY2(box.contains('"' + QString::fromLatin1(name) + '"'), qPrintable(box));
       }
       QCOMPARE(CheckedOptions(*form), QString("10001"));
