@@ -52,6 +52,19 @@ QByteArray Ramp() {
   return samples;
 }
 
+// The shown window over the two definitions, its input box naming tone.wav
+// (a WAVE file of the samples) and its destination box the empty folder out/.
+std::unique_ptr<brasslark::TFormMain> OpenWindowForTone(FormWorld& world, const QByteArray& samples) {
+  world.WriteIni(TwoDefinitions());
+  world.WriteFile(world.Path("tone.wav"), WaveFile(samples));
+  if (!QDir(world.folder.path()).mkdir("out")) qFatal("the folder out/ could not be made");
+  auto form = world.MakeForm();
+  ShowAndWait(*form);
+  QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), world.Path("tone.wav"));
+  QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out") + "/");
+  return form;
+}
+
 }  // namespace
 
 class ConvertPressTest : public QObject {
@@ -74,16 +87,9 @@ class ConvertPressTest : public QObject {
     QFETCH(QByteArray, packed);
     QFETCH(QString, endMarkerLine);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
+    auto form = OpenWindowForTone(world, Ramp());
     const QString input = world.Path("tone.wav");
-    world.WriteFile(input, WaveFile(Ramp()));
-    QVERIFY(QDir(world.folder.path()).mkdir("out"));
     const QString destination = world.Path("out") + "/";
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
-
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
     QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
     QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(width)), Qt::LeftButton);
     PressConvertAndWait(*form);
@@ -108,16 +114,8 @@ class ConvertPressTest : public QObject {
   // the end marker, are 11,988 bytes of 8 samples each.
   void aProgramForTheC16EndsBelowItsMemory() {
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    const QString input = world.Path("tone.wav");
-    world.WriteFile(input, WaveFile(Ramp().repeated(400).left(100000)));
-    QVERIFY(QDir(world.folder.path()).mkdir("out"));
+    auto form = OpenWindowForTone(world, Ramp().repeated(400).left(100000));
     const QString destination = world.Path("out") + "/";
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
-
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
     auto* machine = Find<QComboBox>(*form, "cboMachine");
     machine->setFocus();
     QTest::keyClick(machine, Qt::Key_Down);
