@@ -16,10 +16,14 @@
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/InputFormat.h"
+#include "main/converter/OutputRoom.h"
 #include "main/core/LogSink.h"
 #include "main/core/StorageWidth.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
+#include "main/player/ReplaySpeed.h"
+#include "stringz/Stringz.h"
 
 namespace brasslark {
 namespace {
@@ -30,6 +34,7 @@ struct CliArguments {
   int Conversion = 1;
   StorageWidth Bits = StorageWidth::Bits8;  // with HasBits; else the narrowest width the conversion allows
   std::string Kind = "prg";
+  std::string Machine = "plus4";
   std::string Dest;
   bool OneFile = false;
   std::string SpeedText = SpeedHexText(DefaultSpeed);
@@ -59,8 +64,9 @@ const char* const Footer =
     "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
     "\n"
     "Exit status: 0 every input converted; 3 finished, but some input was not\n"
-    "(missing, a folder, too small, refused, its own output, or a pattern that\n"
-    "matched no file), told on stderr as \"N of M inputs were not converted\";\n"
+    "(missing, a folder, too small, refused, its own output, a pattern that\n"
+    "matched no file, or data or asm output that holds every byte, so no end\n"
+    "marker is free), told on stderr as \"N of M inputs were not converted\";\n"
     "1 an error ended the command; 2 bad usage. With -q, stdout stays empty and\n"
     "warnings and errors still go to stderr.\n"
     "\n"
@@ -70,9 +76,39 @@ const char* const Footer =
     "  brasslark-cli -k data -d out kick.wav snare.wav  data for two samples in out/\n"
     "  brasslark-cli -k asm -b 8 -1 -d kit.asm 'kit/*.raw'   one source file for a kit\n";
 
+// How long a sample may be, for the help: at the default speed, from the real
+// player's size with a table byte for each of the most values a width holds,
+// so that every conversion keeps at least as much.
+std::string RoomHelp() {
+  const auto speedByte = static_cast<uint8_t>(DefaultSpeed);
+  std::string text = "How long a sample may be: packed data and asm keep " +
+                     stringz::ThousandsStr(MaxDataLength) +
+                     " samples; a\nprogram keeps what fits its machine's memory behind its player. At speed\n" +
+                     SpeedHexText(DefaultSpeed) + " that is at least:\n";
+  for (const TargetMachine machine : {TargetMachine::Plus4, TargetMachine::C16}) {
+    text += "  " + MachineName(machine) + ":";
+    for (const StorageWidth width : {StorageWidth::Bits8, StorageWidth::Bits4, StorageWidth::Bits2,
+                                     StorageWidth::Bits1}) {
+      TConversion widest;
+      widest.ValueCount = 1 << BitsOf(width);
+      for (int32_t value = 0; value < widest.ValueCount; ++value) widest.PlayerTable += "0,";
+      ConvertOptions options;
+      options.Kind = OutputKind::Program;
+      options.BitsPerSample = width;
+      options.Machine = machine;
+      const int64_t tenths = int64_t{SamplesKept(options, widest)} * 10 / PlayedRate(speedByte, width);
+      text += (width == StorageWidth::Bits8 ? " " : ", ") + std::to_string(tenths / 10) + "." +
+              std::to_string(tenths % 10) + " s at " + std::to_string(BitsOf(width)) +
+              (width == StorageWidth::Bits1 ? " bit" : " bits");
+    }
+    text += "\n";
+  }
+  return text + "Each run logs the figures of its own settings in a \"Room: \" line.\n";
+}
+
 void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.description(Description);
-  app.footer(Footer);
+  app.footer(std::string(Footer) + "\n" + RoomHelp());
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string("brasslark-cli ") + BRASSLARK_VERSION,
                        "Print the version and exit");
@@ -84,6 +120,8 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   widths.description("");
   CLI::Validator kinds = CLI::IsMember({"prg", "data", "asm"});
   kinds.description("");
+  CLI::Validator machines = CLI::IsMember({"plus4", "c16"});
+  machines.description("");
   CLI::Validator colours = CLI::Range(0, 15);
   colours.description("");
 
@@ -102,6 +140,12 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
                  "Output kind: program with player, packed\ndata, or assembler source (default prg)")
       ->type_name("prg|data|asm")
       ->check(kinds);
+  app.add_option("--machine", arguments.Machine,
+                 "Machine a program is for: a Plus/4 (64 KB) or a\n"
+                 "C16 or C116 (16 KB); the program keeps what fits\n"
+                 "its memory (default plus4)")
+      ->type_name("plus4|c16")
+      ->check(machines);
   app.add_option("-d,--dest", arguments.Dest,
                  "Destination, as the window's destination box\n"
                  "holds it: a folder prefix ending in \"/\", or\n"
@@ -184,6 +228,7 @@ ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   ConvertOptions options;
   options.DestText = arguments.Dest;
   options.Kind = KindNamed(arguments.Kind);
+  options.Machine = arguments.Machine == "c16" ? TargetMachine::C16 : TargetMachine::Plus4;
   options.OneFile = arguments.OneFile;
   options.BitsPerSample = width;
   options.Speed = arguments.KeepRate ? SpeedSource::SampleRate : SpeedSource::SpeedText;

@@ -10,6 +10,7 @@
 
 #include "main/converter/FileConversion.h"
 #include "main/converter/OutputNames.h"
+#include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
 #include "main/core/FileError.h"
 #include "main/core/Files.h"
@@ -97,8 +98,10 @@ std::string StoppedByErrorLine(std::size_t done, std::size_t total) {
 ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
                                  ConvertProgress* progress) {
   const ConvertOptions destinationOptions = WithDestinationFolder(options);
+  const TConversion& conversion = conversions.CurrentConversion();
   ConvertRun run{destinationOptions, conversions, sink, {}, {},
-                 CanPackAllOnes(conversions.ValueMap, options.BitsPerSample)};
+                 CanPackAllOnes(conversions.ValueMap, options.BitsPerSample), SamplesKept(options, conversion)};
+  sink.Log(RoomLine(options, conversion));
   ConvertSummary summary;
   const auto convert = [&](const std::string& path) {
     ++summary.Inputs;

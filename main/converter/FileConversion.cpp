@@ -4,9 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "main/converter/EndMarkerFreeing.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputNames.h"
+#include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
+#include "main/converter/QuietSamples.h"
 #include "main/core/FileError.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
@@ -91,12 +94,32 @@ bool FileConversion::ConvertFile() {
 
 void FileConversion::ApplyCap(int64_t dataLength) {
   // Signed on purpose: a negative length escapes the cap and converts nothing.
-  if (dataLength <= MaxDataLength) {
+  const int32_t kept = run_.SamplesKept;
+  const ConvertOptions& options = run_.Options;
+  if (dataLength <= kept || ProgramDataFits(dataLength)) {
     dataLength_ = static_cast<int32_t>(dataLength);
     return;
   }
-  dataLength_ = MaxDataLength;
-  Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(MaxDataLength)) + " bytes.");
+  dataLength_ = kept;
+  const uint8_t speedByte = SpeedByteFor(options, waveRate_);
+  if (options.Kind == OutputKind::Program) {
+    // A program keeps what fits in its machine, which is another count than
+    // the data's cap: the cap's line would name bytes the program does not
+    // keep.
+    run_.Sink.Warn(ProgramCutWarning(options, run_.Conversions.CurrentConversion(), speedByte, dataLength, kept));
+    return;
+  }
+  Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(kept)) + " bytes.");
+  run_.Sink.Warn(DataCutWarning(options, speedByte, dataLength, kept));
+}
+
+bool FileConversion::ProgramDataFits(int64_t dataLength) const {
+  // At 4 bits a last sample without a partner is left out in any case, so a
+  // program holds one sample more than it keeps without losing any of them.
+  const StorageWidth width = run_.Options.BitsPerSample;
+  return run_.Options.Kind == OutputKind::Program &&
+         PackedLength(static_cast<std::size_t>(dataLength), width) <=
+             PackedLength(static_cast<std::size_t>(run_.SamplesKept), width);
 }
 
 std::string FileConversion::OutputPath() const {
@@ -115,28 +138,35 @@ bool FileConversion::ConvertData() {
   }
   // The whole input is read and closed before any output is opened.
   ReadInput();
+  bool playsAsItShould = false;
   try {
-    WriteOutput();
+    playsAsItShould = WriteOutput();
   } catch (const FileError& error) {
     if (std::optional<FileError> cause = DestinationCause(error, run_.Options, output)) throw *cause;
     throw;
   }
   Log("Finished.");
   Log("");
-  return true;
+  return playsAsItShould;
 }
 
-void FileConversion::WriteOutput() {
+bool FileConversion::WriteOutput() {
   OpenOutput();
-  const std::span<const uint8_t> packed = PackData();
-  const uint8_t endMarker = ChooseEndMarker(packed);
+  const SampleValueTable values = MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_);
+  const int32_t valueCount = run_.Conversions.CurrentConversion().ValueCount;
+  if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount)) {
+    run_.Sink.Warn(*quiet);
+  }
+  const std::span<uint8_t> packed = PackData(values);
+  const std::optional<uint8_t> endMarker = ChooseEndMarker(packed);
   const OutputKindTraits& kind = TraitsOf(run_.Options.Kind);
-  const PlayerSettings settings = PlayerSettingsFor(kind, endMarker);
+  const PlayerSettings settings = PlayerSettingsFor(kind, endMarker.value_or(255));
   std::vector<uint8_t>& output = run_.Buffers.Output;
   output.clear();
   kind.Write(packed, settings, run_.Sink, output);
   outputFile_->Write(output);
   outputFile_->Commit();
+  return endMarker.has_value();
 }
 
 void FileConversion::ReadInput() {
@@ -163,22 +193,34 @@ void FileConversion::OpenOutput() {
   }
 }
 
-std::span<const uint8_t> FileConversion::PackData() {
+std::span<uint8_t> FileConversion::PackData(const SampleValueTable& values) {
   const StorageWidth width = run_.Options.BitsPerSample;
   const std::span<uint8_t> packed = FirstBytes(run_.Buffers.Packed, PackedLength(samples_.size(), width));
-  PackSamples(samples_, MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_), width, packed);
+  PackSamples(samples_, values, width, packed);
   samples_ = {};
   return packed;
 }
 
-uint8_t FileConversion::ChooseEndMarker(std::span<const uint8_t> packed) {
-  const std::optional<uint8_t> marker = run_.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
+std::optional<uint8_t> FileConversion::ChooseEndMarker(std::span<uint8_t> packed) {
+  std::optional<uint8_t> marker = run_.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
+  // The player stops at the first byte that equals its marker, so a program
+  // must have one that its data never holds; packed data and source text go
+  // to a player of the user's own, and are left as they are.
+  if (!marker && run_.Options.Kind == OutputKind::Program) {
+    const StorageWidth width = run_.Options.BitsPerSample;
+    const std::optional<FreedEndMarker> freed =
+        FreeEndMarkerByChange(packed, width, ValueLevels(run_.Conversions.CurrentConversion(), width));
+    if (freed) {
+      run_.Sink.Warn(FreedEndMarkerWarning(*freed));
+      marker = freed->Marker;
+    }
+  }
   if (marker) {
     Log("EOF byte: " + std::to_string(*marker));
-    return *marker;
+    return marker;
   }
   run_.Sink.Problem("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
-  return 255;
+  return std::nullopt;
 }
 
 PlayerSettings FileConversion::PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker) {

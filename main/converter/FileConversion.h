@@ -10,6 +10,7 @@
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/OutputKinds.h"
+#include "main/converter/Packing.h"
 #include "main/core/Files.h"
 #include "main/core/LogSink.h"
 #include "main/player/PlayerImage.h"
@@ -38,6 +39,8 @@ struct ConvertRun {
   // Whether packing can give the byte 255 at all; when not, every file's end
   // marker is 255 without a search.
   bool CanPackAllOnes = true;
+  // The most sample bytes of an input the output keeps (SamplesKept).
+  int32_t SamplesKept = 0;
 };
 
 // The conversion of one input file, from opening it to the closed output.
@@ -49,19 +52,24 @@ class FileConversion {
 
   // Converts the file and returns true once its output is written. A missing
   // file, a folder, a file too small or refused, and one that its output
-  // would replace are reported in the log and return false.
+  // would replace are reported in the log and return false; so is packed
+  // data or source text that holds every byte from 1 to 255, which is
+  // written with 255 as its end marker all the same.
   bool ConvertFile();
 
  private:
   void ApplyCap(int64_t dataLength);
+  bool ProgramDataFits(int64_t dataLength) const;
   bool ConvertData();
   std::string OutputPath() const;
   void ReadInput();
-  // Opens the output, packs the samples into it and commits it.
-  void WriteOutput();
+  // Opens the output, packs the samples into it and commits it. False when
+  // the output holds no end marker of its own (packed data or source text
+  // holding every byte from 1 to 255).
+  bool WriteOutput();
   void OpenOutput();
-  std::span<const uint8_t> PackData();
-  uint8_t ChooseEndMarker(std::span<const uint8_t> packed);
+  std::span<uint8_t> PackData(const SampleValueTable& values);
+  std::optional<uint8_t> ChooseEndMarker(std::span<uint8_t> packed);
   PlayerSettings PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker);
   void Log(const std::string& line) { run_.Sink.Log(line); }
 

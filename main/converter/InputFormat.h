@@ -10,8 +10,8 @@ namespace brasslark {
 
 // Files shorter than this hold too little sound to be worth playing.
 inline constexpr int64_t MinInputSize = 256;
-// The most sample bytes converted from one file: what fits in the Plus/4's
-// memory behind the player.
+// The most sample bytes that packed data or source text takes from one file.
+// A program takes what fits in its machine's memory instead (SamplesKept).
 inline constexpr int32_t MaxDataLength = 121344;
 // Recognition looks at this many bytes from the start of the file; every file
 // that is large enough to convert holds them.

@@ -19,6 +19,14 @@ std::string ReplayFrequencyText(int position) {
   return std::to_string(RateForSpeed(position == 0 ? ClocksOfSpeedZero : position));
 }
 
+std::string MachineName(TargetMachine machine) {
+  switch (machine) {
+    case TargetMachine::Plus4: return "Plus/4";
+    case TargetMachine::C16: return "C16";
+  }
+  return {};  // not reached: the switch names every machine
+}
+
 std::string ColorName(int position) {
   static const std::array<const char*, 16> names = {
       "Black", "White",  "Red",          "Cyan", "Purple",     "Green",      "Blue",      "Yellow",

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "main/player/PlayerOptions.h"
+
 namespace brasslark {
 
 // The speed displays beside the speed box, for a spin position: "$80" and
@@ -9,6 +11,9 @@ namespace brasslark {
 // ClocksOfSpeedZero clocks. A negative position has neither text.
 std::string SpeedHexText(int position);
 std::string ReplayFrequencyText(int position);
+
+// "Plus/4" or "C16", as log lines name the machine a program is for.
+std::string MachineName(TargetMachine machine);
 
 // "Green" for 5; empty outside 0..15.
 std::string ColorName(int position);

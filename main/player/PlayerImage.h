@@ -25,6 +25,21 @@ struct PlayerSettings {
 // The program loads at $1001, so file offset i (from 2, behind the load
 // address) lies at $0FFF + i on the machine.
 inline constexpr uint16_t LoadAddress = 0x1001;
+
+// A program's last byte must lie below its machine's limit. The player maps
+// the ROMs out, so reads see RAM everywhere but in the Plus/4's I/O area,
+// which begins at $FD00; the C16 and C116 have 16 KB of RAM, which repeats
+// from $4000 up, so a byte there reads low memory instead.
+inline constexpr uint32_t Plus4ProgramLimit = 0xFD00;
+inline constexpr uint32_t C16ProgramLimit = 0x4000;
+constexpr uint32_t ProgramLimitOf(TargetMachine machine) {
+  switch (machine) {
+    case TargetMachine::Plus4: return Plus4ProgramLimit;
+    case TargetMachine::C16: return C16ProgramLimit;
+  }
+  return C16ProgramLimit;  // not reached: the switch names every machine
+}
+
 // The byte the loop compares every data byte with.
 inline constexpr uint16_t EndMarkerAddress = 0x100D;
 // Where SYS 4110 enters the machine code.

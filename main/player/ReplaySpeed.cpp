@@ -186,6 +186,11 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
   return speedByte;
 }
 
+uint8_t SpeedByteFor(const PlayerOptions& options, int32_t waveRate) {
+  if (options.Speed == SpeedSource::SampleRate && waveRate > 0) return LowByte(SpeedForRate(waveRate));
+  return SpeedByteOfText(options.SpeedText);
+}
+
 uint8_t SpeedByteOfText(const std::string& speedText) { return LowByte(stringz::NumberOf(speedText)); }
 
 }  // namespace brasslark

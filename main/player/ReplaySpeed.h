@@ -77,6 +77,11 @@ int32_t PlayedRate(uint8_t speedByte, StorageWidth width);
 // 2 %, with both rates, the change of pitch and the remedy.
 uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink);
 
+// The speed byte ReplaySpeedByte gives for one file, without a word: the
+// WAVE file's rate with SpeedSource::SampleRate when the file has one, else
+// the speed text.
+uint8_t SpeedByteFor(const PlayerOptions& options, int32_t waveRate);
+
 // The speed byte the player gets from a speed text: the number the text
 // holds (0 for no number), low 8 bits kept.
 uint8_t SpeedByteOfText(const std::string& speedText);

@@ -172,6 +172,12 @@ void TFormMain::BuildOutputKindPanel() {
   chk1File = MakeCheckBox(Panel2, "chk1File", "All into 1 file", 120, 56, 81, 17);
   optSaveSource = MakeRadio(Panel2, "optSaveSource", "S&ample Data only (as source)", 8, 80, 161, 16);
   optSaveExec->setChecked(true);
+  // Below the output kinds, where the panel has room: the machine bounds
+  // how much of a sample a program holds.
+  lblMachine = MakeLabel(Panel2, "lblMachine", "&Machine:", 8, 101, 53, 13);
+  cboMachine = Place(new QComboBox(Panel2), "cboMachine", 64, 98, 129, 21);
+  cboMachine->addItems({QStringLiteral("Plus/4 (64 KB)"), QStringLiteral("C16, C116 (16 KB)")});
+  lblMachine->setBuddy(cboMachine);
 }
 
 void TFormMain::BuildSpeedPanel() {
@@ -243,7 +249,7 @@ void TFormMain::SetTabOrder() {
   const QWidget* order[] = {
       EditInputFiles, cmdBrowse, EditDestFolder, cmdBrowse2,                   // Panel1
       cboConversion, optBits1, optBits2, optBits4, optBits8,                   // Panel4
-      optSaveExec, optSaveData, chk1File, optSaveSource,                       // Panel2
+      optSaveExec, optSaveData, chk1File, optSaveSource, cboMachine,           // Panel2
       EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor,     // Panel3
       optKeep, optSet,                                                          //
       cmdOpen, cmdView, cmdDraw, chkSigned, memoDump, EditStep};               // lower row

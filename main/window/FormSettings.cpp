@@ -1,6 +1,7 @@
-// The persisted options of the main window: the input and destination texts
-// and the checked state of the five option radio buttons, written when the
-// window is destroyed and read back when the next one is created.
+// The persisted options of the main window: the input and destination texts,
+// the checked state of the five option radio buttons and the machine's item,
+// written when the window is destroyed and read back when the next one is
+// created.
 //
 // Each value is read on its own: one that cannot be read leaves only its own
 // control in the designed state, so that a single bad value never costs the
@@ -12,6 +13,7 @@
 // box does not come back. A store that cannot be read at all is never
 // written, so that nothing it holds is lost.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -43,25 +45,44 @@ StoredValue<QString> ReadText(const QSettings& settings, const QString& name) {
   return {value.toString()};
 }
 
-// Any number but 0 reads as checked. Flags are 32-bit numbers; text stores
-// (as on Linux) hold them as decimal digits.
-StoredValue<bool> ReadFlag(const QSettings& settings, const QString& name) {
+// Flags and item numbers are 32-bit numbers; text stores (as on Linux) hold
+// them as decimal digits.
+StoredValue<long long> ReadNumber(const QSettings& settings, const QString& name) {
   if (!settings.contains(name)) return {};
   const QVariant value = settings.value(name);
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
-      return {value.toLongLong() != 0};
+      return {value.toLongLong()};
     case QMetaType::QString: {
       bool isNumber = false;
       const long long number = value.toString().toLongLong(&isNumber, 10);
-      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number != 0};
+      if (isNumber && number >= INT32_MIN && number <= UINT32_MAX) return {number};
       break;
     }
     default:
       break;
   }
   return {std::nullopt, true};
+}
+
+// Any number but 0 reads as checked.
+StoredValue<bool> ReadFlag(const QSettings& settings, const QString& name) {
+  const StoredValue<long long> number = ReadNumber(settings, name);
+  if (!number.value) return {std::nullopt, number.unreadable};
+  return {*number.value != 0};
+}
+
+// A drop-down list's chosen item is named after the list and the property
+// that holds it, as a flag is named after its button.
+QString ItemIndexName(const QComboBox* list) { return list->objectName() + ".ItemIndex"; }
+
+// An item number of a drop-down list: one of its items, or unreadable.
+StoredValue<int> ReadItemIndex(const QSettings& settings, const QString& name, const QComboBox* list) {
+  const StoredValue<long long> number = ReadNumber(settings, name);
+  if (!number.value) return {std::nullopt, number.unreadable};
+  if (*number.value < 0 || *number.value >= list->count()) return {std::nullopt, true};
+  return {static_cast<int>(*number.value)};
 }
 
 // A flag is named after its control and the property it holds.
@@ -101,6 +122,14 @@ QString TextInPlace(const StoredText& text) {
   return Quoted(caption) + " is empty.";
 }
 
+// What a drop-down list shows in place of its stored item: its designed,
+// first item. It is named by its label, as an edit box is.
+QString ItemInPlace(const QComboBox* list, const QLabel* label) {
+  QString caption = PlainCaption(label->text());
+  if (caption.endsWith(':')) caption.chop(1);
+  return Quoted(caption) + " shows " + Quoted(list->currentText()) + ".";
+}
+
 // What a radio button shows in place of its stored flag: checked, or not and
 // which button of its group is.
 QString FlagInPlace(const QRadioButton* option, const OptionGroup& group) {
@@ -118,6 +147,7 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
   const std::unique_ptr<QSettings> settings = setup_.openSettings();
   const StoredText texts[] = {{"InputFiles", EditInputFiles, LabelInputFiles}, {"DestFolder", EditDestFolder, lblDest}};
   const OptionGroup groups[] = {{{optSaveExec, optSaveData, optSaveSource}, optSaveExec}, {{optKeep, optSet}, optSet}};
+  const QString machineName = ItemIndexName(cboMachine);
 
   if (direction == SettingsDirection::Save) {
     if (storeUnreadable_) return;
@@ -127,6 +157,7 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
         settings->setValue(FlagName(option), qint32{option->isChecked() ? 1 : 0});
       }
     }
+    settings->setValue(machineName, qint32{cboMachine->currentIndex()});
     settings->sync();
     if (settings->status() != QSettings::NoError) {
       throw std::runtime_error(
@@ -145,6 +176,7 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
     for (const OptionGroup& group : groups) {
       for (const QRadioButton* option : group.options) inPlace.append(FlagInPlace(option, group));
     }
+    inPlace.append(ItemInPlace(cboMachine, lblMachine));
     settingsProblem_ = QStringLiteral("The settings saved by the last run could not be read from %1; in their "
                                       "place:\n%2\nThat store is left as it is when the window closes.")
                            .arg(settings->fileName(), inPlace.join('\n'));
@@ -168,6 +200,9 @@ void TFormMain::SaveLoadSettings(SettingsDirection direction) {
     (picked.size() == 1 ? picked.front() : group.designed)->setChecked(true);
     for (const QRadioButton* option : unreadable) inPlace.append(FlagInPlace(option, group));
   }
+  const StoredValue<int> machine = ReadItemIndex(*settings, machineName, cboMachine);
+  if (machine.value) cboMachine->setCurrentIndex(*machine.value);
+  if (machine.unreadable) inPlace.append(ItemInPlace(cboMachine, lblMachine));
   if (inPlace.isEmpty()) return;
   settingsProblem_ = "Some settings saved by the last run could not be read; in their place:\n" +
                      inPlace.join('\n') + "\nThey are saved as they stand when the window closes.";

@@ -298,6 +298,7 @@ void TFormMain::EnableDisableOptionsClick() {
   }
   EditFlashColor->setEnabled(program);
   UpDownColor->setEnabled(program);
+  cboMachine->setEnabled(program);
   for (QLineEdit* edit : {EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor}) {
     ShowEditState(edit);
   }
@@ -335,6 +336,7 @@ void TFormMain::cmdOpenClick() {
                  : optSaveSource->isChecked() ? OutputKind::Source
                                               : OutputKind::Data;
   options.OneFile = chk1File->isChecked();
+  options.Machine = cboMachine->currentIndex() == 1 ? TargetMachine::C16 : TargetMachine::Plus4;
   // The width buttons are tested from the narrowest; with none checked the
   // width of the previous conversion stays.
   const std::pair<QRadioButton*, StorageWidth> widths[] = {{optBits1, StorageWidth::Bits1},

@@ -127,6 +127,9 @@ class TFormMain : public QWidget, public LogSink {
   QRadioButton* optSaveData;
   QCheckBox* chk1File;
   QRadioButton* optSaveSource;
+  // The machine a program is for: item 0 the Plus/4, item 1 the C16 and C116.
+  QLabel* lblMachine;
+  QComboBox* cboMachine;
 
   // Panel3: replay speed and flash colour.
   QRadioButton* optKeep;

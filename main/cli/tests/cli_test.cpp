@@ -68,6 +68,15 @@ const char* const TestIni =
     "128;x;128\r\n"
     "$90,$94,$98\r\n";
 
+// The line each Convert press begins with. Packed data keeps 121,344
+// samples, 17.52 seconds at speed $80 (886,723.5 / 128 Hz, rounded to 6,928).
+// A Plus/4 program of "Two levels" at 1 bit holds the 60,673 bytes from $0FFF
+// below $FD00 less its 300-byte image and the end marker: 60,372 bytes of 8
+// samples.
+const std::string DataRoomLine = "Room: packed data holds 121,344 samples, 17.52 seconds at speed $80 (6,928 Hz).\n";
+const std::string ProgramRoomLine =
+    "Room: a Plus/4 program at 1 bit holds 482,976 samples, 69.71 seconds at speed $80 (6,928 Hz).\n";
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,7 +185,7 @@ TEST_F(CliTest, RunBeyondOneHundredLogsTheWarningFirst) {
   EXPECT_EQ(run.Code, 3);
   EXPECT_EQ(run.Out,
             "Warning: " + ini_ + " holds 101 conversions; only the first 100 are used, 1 ignored.\n"
-            "Using conversion #100: 2 values\n"
+            "Using conversion #100: 2 values\n" + ProgramRoomLine +
             "Warning: " + Path("absent.wav") + " does not exist.\n");
   EXPECT_EQ(run.Err, "1 of 1 inputs were not converted\n");
   const CliRun refused =
@@ -200,6 +209,51 @@ TEST_F(CliTest, ListWithMissingFileFailsNamingThePath) {
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "File not found: " + missing + "\n");
+}
+
+// --- the machine and the end marker -----------------------------------------
+
+// "Two levels" packs 8 samples a byte behind a 300-byte image at 1 bit. The
+// C16 holds the 12,289 bytes from $0FFF to $3FFF: 11,988 bytes of data, the
+// end marker last. The Plus/4 holds all 100,000 samples: 12,500 bytes.
+TEST_F(CliTest, MachineBoundsTheProgram) {
+  std::string ramps;
+  while (ramps.size() < 100000) ramps += RampSamples(256);
+  WriteFileBytes(Path("in.wav"), WaveFile(ramps.substr(0, 100000), WaveAt(8000)));
+  const CliRun c16 = RunCliCaptured(Expand({"--ini", "{ini}", "--machine", "c16", "-d", "{dest}", "{dir}in.wav"}));
+  EXPECT_EQ(c16.Code, 0) << c16.Err;
+  EXPECT_EQ(ReadFileBytes(dest_ + "in.prg").size(), 0x4000u - 0x0FFF);
+  EXPECT_NE(c16.Out.find("\nRoom: a C16 program at 1 bit holds 95,904 samples, 13.84 seconds at speed $80 "
+                         "(6,928 Hz).\n"),
+            std::string::npos)
+      << c16.Out;
+  EXPECT_NE(c16.Out.find("\nWarning: a C16 program at 1 bit holds 13.84 of the sample's 14.43 seconds"),
+            std::string::npos)
+      << c16.Out;
+
+  const CliRun plus4 = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}in.wav"}));
+  EXPECT_EQ(plus4.Code, 0) << plus4.Err;
+  EXPECT_EQ(ReadFileBytes(dest_ + "in.prg").size(), 300u + 12500 + 1);
+  EXPECT_EQ(plus4.Out.find("the rest is cut"), std::string::npos) << plus4.Out;
+}
+
+// 1-bit noise packs into every byte: a program frees one for its end marker,
+// packed data keeps every byte and is told apart in the exit status.
+TEST_F(CliTest, DataWithoutAFreeEndMarkerIsNotConverted) {
+  WriteFileBytes(Path("noise.raw"), testsupport::NoiseSamples(100000, 5));
+  const CliRun data = RunCliCaptured(Expand({"--ini", "{ini}", "-q", "-k", "data", "-d", "{dest}", "{dir}noise.raw"}));
+  EXPECT_EQ(data.Code, 3);
+  EXPECT_EQ(data.Out, "");
+  EXPECT_EQ(data.Err, "Opened file " + Path("noise.raw") +
+                          "\n*** ERROR: Could not find an EOF byte. Default player won't work properly.\n"
+                          "1 of 1 inputs were not converted\n");
+  EXPECT_TRUE(PathExists(dest_ + "noise.raw"));
+
+  const CliRun program = RunCliCaptured(Expand({"--ini", "{ini}", "-q", "-d", "{dest}", "{dir}noise.raw"}));
+  EXPECT_EQ(program.Code, 0);
+  EXPECT_NE(program.Err.find("\nWarning: the packed data holds every byte from 1 to 255, so byte "),
+            std::string::npos)
+      << program.Err;
 }
 
 // --- exit codes ------------------------------------------------------------
@@ -235,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ColourSixteen", {"--ini", "{ini}", "--color", "16", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ColourNegative", {"--ini", "{ini}", "--color=-1", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"UnknownKind", {"--ini", "{ini}", "-k", "wav", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"UnknownMachine", {"--ini", "{ini}", "--machine", "c64", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ConversionZero", {"--ini", "{ini}", "-c", "0", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ConversionBeyondTheFile", {"--ini", "{ini}", "-c", "5", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ConversionNotANumber", {"--ini", "{ini}", "-c", "one", "-d", "{dest}", "{dir}in.wav"}, 2},
@@ -266,6 +321,15 @@ TEST_F(CliTest, HelpGoesToStdoutAndSucceeds) {
                              "--one-file", "--speed", "--keep-rate", "--color", "--quiet",
                              "INPUT", "Example"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(CliTest, HelpTellsHowLongASampleMayBe) {
+  const CliRun run = RunCliCaptured({"--help"});
+  EXPECT_EQ(run.Code, 0);
+  for (const char* text : {"--machine", "plus4|c16", "How long a sample may be", "121,344 samples", "Plus/4:",
+                           "C16:", "\"Room: \""}) {
+    EXPECT_NE(run.Out.find(text), std::string::npos) << text;
   }
 }
 
@@ -328,26 +392,31 @@ TEST_P(InputsTest, EveryInputIsConvertedOrCounted) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, InputsTest,
     ::testing::Values(
+        // Each input is a press of its own, and each press begins with its room.
         InputsCase{"EachInTheOrderGiven", {"{dir}b.raw", "{dir}a.raw"}, 0,
-                   "Using conversion #1: 2 values\n" + Converted("b.raw") + Converted("a.raw"), ""},
+                   "Using conversion #1: 2 values\n" + DataRoomLine + Converted("b.raw") + DataRoomLine +
+                       Converted("a.raw"),
+                   ""},
         InputsCase{"PatternAmongFiles", {"{dir}b.raw", "{dir}?.raw"}, 0,
-                   "Using conversion #1: 2 values\n" + Converted("b.raw") + Converted("a.raw") +
-                       Converted("b.raw") + "2 file(s) processed.\n",
+                   "Using conversion #1: 2 values\n" + DataRoomLine + Converted("b.raw") + DataRoomLine +
+                       Converted("a.raw") + Converted("b.raw") + "2 file(s) processed.\n",
                    ""},
         InputsCase{"MissingAmongThree", {"{dir}a.raw", "{dir}absent.raw", "{dir}b.raw"}, 3,
-                   "Using conversion #1: 2 values\n" + Converted("a.raw") + "Warning: {dir}absent.raw does not exist.\n" +
-                       Converted("b.raw"),
+                   "Using conversion #1: 2 values\n" + DataRoomLine + Converted("a.raw") + DataRoomLine +
+                       "Warning: {dir}absent.raw does not exist.\n" + DataRoomLine + Converted("b.raw"),
                    "1 of 3 inputs were not converted\n"},
         InputsCase{"FolderAsInput", {"{dest}"}, 3,
-                   "Using conversion #1: 2 values\nWarning: {dest} is a folder, not a file; name {dest}* to convert "
-                   "the files in it.\n",
+                   "Using conversion #1: 2 values\n" + DataRoomLine +
+                       "Warning: {dest} is a folder, not a file; name {dest}* to convert the files in it.\n",
                    "1 of 1 inputs were not converted\n"},
         InputsCase{"PatternMatchingNothing", {"{dir}*.wav"}, 3,
-                   "Using conversion #1: 2 values\nWarning: no file matches {dir}*.wav.\n0 file(s) processed.\n",
+                   "Using conversion #1: 2 values\n" + DataRoomLine +
+                       "Warning: no file matches {dir}*.wav.\n0 file(s) processed.\n",
                    "1 of 1 inputs were not converted\n"},
         InputsCase{"RefusedAndTooSmall", {"{dir}song.flac", "{dir}a.raw", "{dir}tiny.raw"}, 3,
-                   "Using conversion #1: 2 values\nOpened file {dir}song.flac\nFile size  : 260\n"
-                   "Unrecognized format. Sorry... :-(\n" + FlacWarning + Converted("a.raw") +
+                   "Using conversion #1: 2 values\n" + DataRoomLine +
+                       "Opened file {dir}song.flac\nFile size  : 260\nUnrecognized format. Sorry... :-(\n" +
+                       FlacWarning + DataRoomLine + Converted("a.raw") + DataRoomLine +
                        "Opened file {dir}tiny.raw\nFile size  : 100\nFile is too small, conversion cancelled.\n",
                    "2 of 3 inputs were not converted\n"},
         // Quiet: nothing on stdout; each problem on stderr behind the line that
@@ -369,7 +438,7 @@ TEST_F(CliTest, ConvertsOneWaveFileLineForLineAndByteForByte) {
       RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n" + DataRoomLine +
                      "Opened file " + Path("ramp.wav") + "\n"
                      "File size  : 344\n"
                      "File format: Wave (8,000 Hz)\n"
@@ -392,7 +461,7 @@ TEST_F(CliTest, PacksEightValuesPerByteAtTheDefaultWidth) {
   const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}clicks.raw"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n" + DataRoomLine +
                      "Opened file " + Path("clicks.raw") + "\n"
                      "File size  : 296\n"
                      "Raw file\n"
@@ -424,7 +493,7 @@ TEST_F(CliTest, UnreadableRunIsAMessageOnStderrAndTheRunGoesOn) {
       {"--ini", "{ini}", "-c", "4", "-k", "data", "-b", "8", "-d", "{dest}", "{dir}ramp.wav"}));
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "Could not evaluate: \"x\"\n");
-  EXPECT_EQ(run.Out.rfind("Using conversion #4: 3 values\nOpened file ", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Out.rfind("Using conversion #4: 3 values\n" + DataRoomLine + "Opened file ", 0), 0u) << run.Out;
   EXPECT_EQ(run.Out.substr(run.Out.size() - 11), "Finished.\n\n");
   EXPECT_TRUE(PathExists(dest_ + "ramp.wav"));
 }
@@ -446,7 +515,7 @@ TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
   WriteFileBytes(Path("short.wav"), WaveFile(RampSamples(300), ShortWave()));
   const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}short.wav"}));
   EXPECT_EQ(run.Code, 1);
-  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n" + ProgramRoomLine +
                      "Opened file " + Path("short.wav") + "\n"
                      "File size  : 344\n"
                      "File format: Wave (8,000 Hz)\n"
@@ -496,7 +565,7 @@ TEST_F(CliTest, TooSmallFileIsLoggedAndCounted) {
   WriteFileBytes(Path("tiny.raw"), std::string(255, '\x80'));
   const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-d", "{dest}", "{dir}tiny.raw"}));
   EXPECT_EQ(run.Code, 3);
-  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n"
+  EXPECT_EQ(run.Out, "Using conversion #1: 2 values\n" + ProgramRoomLine +
                      "Opened file " + Path("tiny.raw") + "\n"
                      "File size  : 255\n"
                      "File is too small, conversion cancelled.\n");
@@ -632,7 +701,7 @@ TEST_F(CliTest, BuiltProgramReportsItsExitCodes) {
   EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "/' '" +
                          Path("ramp.wav") + "' >'" + log + "'"),
             0);
-  EXPECT_EQ(ReadFileBytes(log).rfind("Using conversion #1: 2 values\nOpened file ", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(log).rfind("Using conversion #1: 2 values\n" + ProgramRoomLine + "Opened file ", 0), 0u);
   EXPECT_TRUE(PathExists(dest_ + "ramp.prg"));
   // A log that cannot be written is a failure, even though the output is.
   EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "' '" +

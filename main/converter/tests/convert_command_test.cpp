@@ -10,6 +10,7 @@
 
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputRoom.h"
 #include "main/core/LogSink.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
@@ -50,6 +51,9 @@ class ConvertCommandTest : public ::testing::Test {
     return {"Opened file " + input, "File size  : " + sizeText, formatLine, outputLine, eofLine, "Finished.", ""};
   }
 
+  // The line a press begins with: the room its output kind leaves.
+  std::vector<std::string> Room() const { return {brasslark::RoomLine(options_, conversions_.CurrentConversion())}; }
+
   static std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> lines;
     for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
@@ -67,7 +71,7 @@ TEST_F(ConvertCommandTest, PatternCountsDotEntriesAndConvertsInNameOrder) {
   const std::string b = Input("b.raw", ConstantSamples(1000, 0x20));
   const std::string out = options_.DestText;
   EXPECT_EQ(Run(dir_ / "in/*"),
-            Join({FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
+            Join({Room(), FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
                   FileLines(b, "1,000", "Raw file", "Opened " + out + "b.raw (new file)."),
                   FileLines(c, "300", "Raw file", "Opened " + out + "c.raw (new file)."),
                   {"5 file(s) processed."}}));
@@ -77,7 +81,7 @@ TEST_F(ConvertCommandTest, PatternCountsDotEntriesAndConvertsInNameOrder) {
 TEST_F(ConvertCommandTest, FolderAmongMatchesIsCountedSilently) {
   const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
   ::mkdir((dir_ / "in/b.raw").c_str(), 0777);
-  EXPECT_EQ(Run(dir_ / "in/?.raw"), Join({FileLines(a, "256", "Raw file", "Opened " + options_.DestText +
+  EXPECT_EQ(Run(dir_ / "in/?.raw"), Join({Room(), FileLines(a, "256", "Raw file", "Opened " + options_.DestText +
                                                                                "a.raw (new file)."),
                                           {"2 file(s) processed."}}));
 }
@@ -110,7 +114,7 @@ TEST_F(ConvertCommandTest, StopEndsAPatternBeforeTheNextFile) {
 
   brasslark::RunConvertCommand(options_, conversions_, sink, &progress);
 
-  EXPECT_EQ(sink.lines, Join({FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
+  EXPECT_EQ(sink.lines, Join({Room(), FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
                               FileLines(b, "256", "Raw file", "Opened " + out + "b.raw (new file)."),
                               {"Warning: stopped by the user after 2 of 3 file(s)."}}));
   EXPECT_EQ(progress.reports, (std::vector<std::string>{"0/3", "1/3", "2/3"}));
@@ -197,7 +201,7 @@ TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
   const std::string wave = Input("a.wav", WaveFile(ConstantSamples(300, 0x20)));
   const std::string program = options_.DestText + "a.prg";
   EXPECT_EQ(Run(dir_ / "in/a.*"),
-            Join({FileLines(raw, "256", "Raw file", "Opened " + program + " (new file)."),
+            Join({Room(), FileLines(raw, "256", "Raw file", "Opened " + program + " (new file)."),
                   {"Opened file " + wave, "File size  : 344", "File format: Wave (8,000 Hz)",
                    "Opened " + program + " (new file).",
                    "Warning: " + program + " was already written in this run and has been replaced.",
@@ -214,7 +218,7 @@ TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
 TEST_F(ConvertCommandTest, NewRunMayWriteTheSameOutputAgainWithoutWarning) {
   const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
   Run(a);
-  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", "Opened " + options_.DestText + "a.raw (new file)."));
+  EXPECT_EQ(Run(a), Join({Room(), FileLines(a, "256", "Raw file", "Opened " + options_.DestText + "a.raw (new file).")}));
 }
 
 TEST_F(ConvertCommandTest, OneFileCreatesThenAppends) {
@@ -223,7 +227,7 @@ TEST_F(ConvertCommandTest, OneFileCreatesThenAppends) {
   const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
   const std::string b = Input("b.raw", ConstantSamples(300, 0x20));
   EXPECT_EQ(Run(dir_ / "in/*.raw"),
-            Join({FileLines(a, "256", "Raw file", "Writing to " + options_.DestText + " (new file)."),
+            Join({Room(), FileLines(a, "256", "Raw file", "Writing to " + options_.DestText + " (new file)."),
                   FileLines(b, "300", "Raw file", "Writing to " + options_.DestText + " (append)."),
                   {"2 file(s) processed."}}));
   EXPECT_EQ(ReadFileBytes(options_.DestText), ConstantSamples(256, 0x01) + ConstantSamples(300, 0x02));
@@ -235,8 +239,8 @@ TEST_F(ConvertCommandTest, OneFileAppendsToExistingFileEvenWithTheSameNameTwice)
   WriteFileBytes(options_.DestText, "OLD");
   const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
   const std::string lines = "Writing to " + options_.DestText + " (append).";
-  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", lines));
-  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", lines));
+  EXPECT_EQ(Run(a), Join({Room(), FileLines(a, "256", "Raw file", lines)}));
+  EXPECT_EQ(Run(a), Join({Room(), FileLines(a, "256", "Raw file", lines)}));
   EXPECT_EQ(ReadFileBytes(options_.DestText), "OLD" + ConstantSamples(512, 0x01));
 }
 
@@ -260,28 +264,46 @@ TEST_F(ConvertCommandTest, ProgramHoldsPlayerThenDataThenMarker) {
   for (int i = 0; i < 150; ++i) samples += Bytes({0x10, 0xF0});
   const std::string a = Input("drum.wav.raw", samples + Bytes({0x30}));
   const std::string program = options_.DestText + "drum.wav.prg";
-  EXPECT_EQ(Run(a), FileLines(a, "301", "Raw file", "Opened " + program + " (new file)."));
+  EXPECT_EQ(Run(a), Join({Room(), FileLines(a, "301", "Raw file", "Opened " + program + " (new file).")}));
   EXPECT_EQ(ReadFileBytes(program),
             PlayerImage(4, conversions_, 255, options_) + std::string(150, '\xF1') + Bytes({255}));
 }
 
-TEST_F(ConvertCommandTest, NoFreeMarkerIsReportedAndProgramStillWritten) {
+TEST_F(ConvertCommandTest, NoFreeMarkerIsReportedAndDataStillWritten) {
+  conversions_.ValueMap = IdentityValueMap();
+  const std::string a = Input("ramp", RampSamples(256));
+  const std::string data = options_.DestText + "ramp";
+  EXPECT_EQ(Run(a), Join({Room(), FileLines(a, "256", "Raw file", "Opened " + data + " (new file).",
+                                            "*** ERROR: Could not find an EOF byte. Default player won't work properly.")}));
+  EXPECT_EQ(ReadFileBytes(data), RampSamples(256));
+}
+
+// A program frees a marker instead. Bytes 16 and up are no values of the 16
+// the conversion has, and its table bytes 0 to 15 all play silence at 8
+// bits: every change of a value is as small as any other, so the highest
+// byte with a neighbour, 15, becomes the marker and its one occurrence 14.
+TEST_F(ConvertCommandTest, NoFreeMarkerIsFreedForAProgram) {
   options_.Kind = OutputKind::Program;
   conversions_.ValueMap = IdentityValueMap();
   const std::string a = Input("ramp", RampSamples(256));
   const std::string program = options_.DestText + "ramp";
-  EXPECT_EQ(Run(a), FileLines(a, "256", "Raw file", "Opened " + program + " (new file).",
-                              "*** ERROR: Could not find an EOF byte. Default player won't work properly."));
-  EXPECT_EQ(ReadFileBytes(program), PlayerImage(8, conversions_, 255, options_) + RampSamples(256) + Bytes({255}));
+  EXPECT_EQ(Run(a), Join({Room(),
+                          {"Opened file " + a, "File size  : 256", "Raw file", "Opened " + program + " (new file).",
+                           "Warning: the packed data holds every byte from 1 to 255, so byte 15 is freed for the end "
+                           "marker: 1 byte changed to 14, one value one step away, the largest level change 0 of the "
+                           "TED's 16.",
+                           "EOF byte: 15", "Finished.", ""}}));
+  EXPECT_EQ(ReadFileBytes(program), PlayerImage(8, conversions_, 15, options_) +
+                                        std::string(RampSamples(256)).replace(15, 1, 1, '\x0E') + Bytes({15}));
 }
 
 TEST_F(ConvertCommandTest, HighestFreeValueBecomesMarker) {
   options_.Kind = OutputKind::Program;
   conversions_.ValueMap = IdentityValueMap();
   const std::string a = Input("a.raw", RampSamples(255) + Bytes({0}));  // every value but 255
-  EXPECT_EQ(Run(a)[4], "EOF byte: 255");
+  EXPECT_EQ(Run(a)[5], "EOF byte: 255");
   const std::string b = Input("b.raw", RampSamples(256).replace(200, 1, 1, '\x01'));  // every value but 200
-  EXPECT_EQ(Run(b)[4], "EOF byte: 200");
+  EXPECT_EQ(Run(b)[5], "EOF byte: 200");
 }
 
 TEST_F(ConvertCommandTest, EmptyDataStillWritesEveryKind) {

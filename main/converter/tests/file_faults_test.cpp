@@ -18,6 +18,7 @@
 
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputRoom.h"
 #include "main/core/FileError.h"
 #include "main/core/LogSink.h"
 #include "support/ConvertHarness.h"
@@ -101,6 +102,9 @@ class FileFaultTest : public ::testing::Test {
     return testsupport::RunConvertExpectingError(options_, conversions_, lines_);
   }
 
+  // The line a press begins with: the room its output kind leaves.
+  std::string Room() const { return brasslark::RoomLine(options_, conversions_.CurrentConversion()); }
+
   TempDir dir_;
   ConvertOptions options_;
   brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
@@ -112,7 +116,7 @@ TEST_F(FileFaultTest, WaveLengthBeyondFileIsReadErrorWithoutOutput) {
   header.DataLengthField = 1000;
   const std::string input = Input("long.wav", WaveFile(ConstantSamples(300, 0), header));
   EXPECT_EQ(RunExpectingError(input), "Read beyond end of file: " + input);
-  EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 344",
+  EXPECT_EQ(lines_, (std::vector<std::string>{Room(), "Opened file " + input, "File size  : 344",
                                               "File format: Wave (8,000 Hz)"}));
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{});
 }
@@ -147,7 +151,7 @@ TEST_P(DestinationFaultTest, EndsCommandNamingTheCause) {
   options_.DestText = dir_ / c.dest;
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), c.before + (dir_ / c.path) + c.after);
-  EXPECT_EQ(lines_, (std::vector<std::string>{"Opened file " + input, "File size  : 256", "Raw file"}));
+  EXPECT_EQ(lines_, (std::vector<std::string>{Room(), "Opened file " + input, "File size  : 256", "Raw file"}));
   EXPECT_EQ(ReadFileBytes(dir_ / "plain"), "PLAIN");
 }
 
@@ -246,7 +250,7 @@ TEST_F(FileFaultTest, DeviceOutputIsWrittenInPlace) {
   options_.DestText = "/dev/";
   const std::string input = Input("full", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), "Disk full: /dev/full");
-  EXPECT_EQ(lines_[3], "Opened /dev/full (new file).");
+  EXPECT_EQ(lines_[4], "Opened /dev/full (new file).");
   struct stat info {};
   ASSERT_EQ(::stat("/dev/full", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -257,7 +261,7 @@ TEST_F(FileFaultTest, OneFileOnFullDevice) {
   options_.DestText = "/dev/full";
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), "Disk full: /dev/full");
-  EXPECT_EQ(lines_[3], "Writing to /dev/full (append).");
+  EXPECT_EQ(lines_[4], "Writing to /dev/full (append).");
 }
 
 TEST_F(FileFaultTest, DiskFullKeepsTheFileBeingReplaced) {
@@ -268,7 +272,7 @@ TEST_F(FileFaultTest, DiskFullKeepsTheFileBeingReplaced) {
     FileSizeLimit limit(50000);
     EXPECT_EQ(RunExpectingError(input), "Disk full: " + output);
   }
-  EXPECT_EQ(lines_[3], "Opened " + output + " (new file).");
+  EXPECT_EQ(lines_[4], "Opened " + output + " (new file).");
   EXPECT_EQ(ReadFileBytes(output), "previous conversion");
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
 }
@@ -284,7 +288,8 @@ TEST_F(FileFaultTest, DiskFullCutsCommonFileBackToItsLength) {
     FileSizeLimit limit(earlier.size() + 500);
     EXPECT_EQ(RunExpectingError(input), "Disk full: " + options_.DestText);
   }
-  EXPECT_EQ(lines_[3], "Writing to " + options_.DestText + " (append).");
+  // Behind the warning that the program holds only a part of the input.
+  EXPECT_EQ(lines_[5], "Writing to " + options_.DestText + " (append).");
   EXPECT_EQ(ReadFileBytes(options_.DestText), earlier);
 }
 
@@ -296,7 +301,7 @@ TEST_F(FileFaultTest, DiskFullRemovesNewCommonFile) {
     FileSizeLimit limit(500);
     EXPECT_EQ(RunExpectingError(input), "Disk full: " + options_.DestText);
   }
-  EXPECT_EQ(lines_[3], "Writing to " + options_.DestText + " (new file).");
+  EXPECT_EQ(lines_[4], "Writing to " + options_.DestText + " (new file).");
   EXPECT_EQ(FolderEntries(options_.DestText.substr(0, options_.DestText.rfind('/'))), std::vector<std::string>{});
 }
 
@@ -353,7 +358,7 @@ TEST_F(FileFaultTest, PipeAsInputIsTooSmallRatherThanWaitedFor) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
   options_.InputText = pipe;
   EXPECT_EQ(RunConvert(options_, conversions_),
-            (std::vector<std::string>{"Opened file " + pipe, "File size  : 0",
+            (std::vector<std::string>{Room(), "Opened file " + pipe, "File size  : 0",
                                       "File is too small, conversion cancelled."}));
 }
 

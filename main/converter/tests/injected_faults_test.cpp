@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputRoom.h"
 #include "main/core/FileError.h"
 #include "main/core/FileSeam.h"
 #include "main/core/Files.h"
@@ -244,7 +245,8 @@ TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
     });
     RunConvert(options_, conversions_, lines_);
   }
-  EXPECT_EQ(lines_, std::vector<std::string>{"Warning: " + input + " does not exist."});
+  EXPECT_EQ(lines_, (std::vector<std::string>{brasslark::RoomLine(options_, conversions_.CurrentConversion()),
+                                              "Warning: " + input + " does not exist."}));
   EXPECT_EQ(FilesBelow(dir_ / "out"), (std::map<std::string, std::string>{{dir_ / "out/a.raw", OldOutput}}));
 }
 
@@ -253,7 +255,7 @@ TEST_F(FileSystemEdgeTest, NameThatIsNotUtf8IsKeptByteForByte) {
   WriteFileBytes(dir_ / "in/" + name, RampSamples(300));
   options_.InputText = dir_ / "in/take*";
   RunConvert(options_, conversions_, lines_);
-  EXPECT_EQ(lines_.front(), "Opened file " + (dir_ / "in/" + name));
+  EXPECT_EQ(lines_[1], "Opened file " + (dir_ / "in/" + name));
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{name});
 }
 

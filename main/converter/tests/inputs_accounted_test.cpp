@@ -13,6 +13,7 @@
 
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/OutputRoom.h"
 #include "main/core/LogSink.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
@@ -145,7 +146,8 @@ TEST_P(InputsAccountedTest, EveryInputIsConvertedOrNamed) {
   const brasslark::ConvertSummary summary = brasslark::RunConvertCommand(
       options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap()), sink);
 
-  std::vector<std::string> expected;
+  // A press begins with the room that the output kind leaves.
+  std::vector<std::string> expected{brasslark::RoomLine(options, SixteenLevelConversion())};
   for (const std::string& line : c.lines) expected.push_back(InFolder(line, dir.Path()));
   EXPECT_EQ(sink.lines, expected);
   EXPECT_EQ(summary.Inputs, c.inputs);

@@ -10,6 +10,7 @@
 
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/InputFormat.h"
+#include "main/converter/OutputRoom.h"
 #include "support/ConvertHarness.h"
 #include "support/OtherSoundFiles.h"
 #include "support/SampleFiles.h"
@@ -20,6 +21,11 @@ using namespace testsupport;
 
 constexpr const char* RefusedLine = "Unrecognized format. Sorry... :-(";
 constexpr const char* CapLine = "File too long, data reduced to 121,344 bytes.";
+// What the cut means at speed $80 (6,928 Hz): 121,344 samples are 17.52 seconds.
+std::string CutWarning(const char* dropped) {
+  return std::string("Warning: the output keeps the first 121,344 samples (17.52 seconds) and drops the other ") +
+         dropped + " seconds) at speed $80 (6,928 Hz).";
+}
 constexpr const char* UnusableLengthLine = "Warning: the WAVE data length field is not usable; no data converted.";
 
 // The fix every refusal names; "{input}" stands for the input's path.
@@ -131,13 +137,14 @@ std::vector<RecognitionCase> Cases() {
        "344", {"File format: Wave (8,000 Hz)", UnusableLengthLine}, true, 44, 0},
       {"WaveLengthAllOnes", WaveFile(ramp, WaveWith([](WaveHeader& h) { h.DataLengthField = 0xFFFFFFFFu; })),
        "344", {"File format: Wave (8,000 Hz)", UnusableLengthLine}, true, 44, 0},
-      {"RawCapped", NoiseSamples(200000), "200,000", {"Raw file", CapLine}, true, 0, 121344},
+      {"RawCapped", NoiseSamples(200000), "200,000", {"Raw file", CapLine, CutWarning("78,656 (11.35")}, true, 0,
+       121344},
       {"ImpulseAtCap", ImpulseSampleFile(NoiseSamples(121344)), "121,424",
        {"File format: Impulse Tracker Sample"}, true, 80, 121344, 128},
       {"ImpulseOneOverCap", ImpulseSampleFile(NoiseSamples(121345)), "121,425",
-       {"File format: Impulse Tracker Sample", CapLine}, true, 80, 121344, 128},
-      {"WaveOverCap", WaveFile(NoiseSamples(121345)), "121,389", {"File format: Wave (8,000 Hz)", CapLine},
-       true, 44, 121344},
+       {"File format: Impulse Tracker Sample", CapLine, CutWarning("1 (0.00")}, true, 80, 121344, 128},
+      {"WaveOverCap", WaveFile(NoiseSamples(121345)), "121,389",
+       {"File format: Wave (8,000 Hz)", CapLine, CutWarning("1 (0.00")}, true, 44, 121344},
   };
 }
 
@@ -161,7 +168,9 @@ TEST_P(RecognitionTest, LogsFormatAndConvertsItsData) {
   options.DestText = dir / "out/";
   options.Kind = brasslark::OutputKind::Data;
 
-  std::vector<std::string> expected{"Opened file " + input, std::string("File size  : ") + c.sizeText};
+  // A press begins with the room that the output kind leaves.
+  std::vector<std::string> expected{brasslark::RoomLine(options, {}), "Opened file " + input,
+                                    std::string("File size  : ") + c.sizeText};
   for (std::string line : c.formatLines) {
     for (std::size_t at; (at = line.find("{input}")) != std::string::npos;) line.replace(at, 7, input);
     expected.push_back(line);

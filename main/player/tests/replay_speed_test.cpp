@@ -91,6 +91,8 @@ TEST_P(ReplaySpeedByteTest, KeepsTheByteAndSaysWhatPlays) {
   CollectingLogSink sink;
   EXPECT_EQ(ReplaySpeedByte(options, GetParam().waveRate, sink), GetParam().speedByte);
   EXPECT_EQ(sink.lines, GetParam().lines);
+  // Asked without a word, the same byte.
+  EXPECT_EQ(SpeedByteFor(options, GetParam().waveRate), GetParam().speedByte);
 }
 
 constexpr SpeedSource Text = SpeedSource::SpeedText;

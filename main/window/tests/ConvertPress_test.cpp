@@ -2,6 +2,7 @@
 // converter, and its report lands in the log pane.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtEndian>
@@ -40,11 +41,28 @@ QByteArray WaveFile(const QByteArray& samples) {
   return file + samples;                                 // 44: the samples
 }
 
+// The line a press of Convert for packed data begins with: 121,344 samples
+// kept, at speed $80 (886,723.5 / 128 Hz, rounded to 6,928).
+const QString DataRoomLine = "Room: packed data holds 121,344 samples, 17.52 seconds at speed $80 (6,928 Hz).";
+
 // 0, 1, ... 255: every sample byte once.
 QByteArray Ramp() {
   QByteArray samples;
   for (int value = 0; value < 256; ++value) samples.append(char(value));
   return samples;
+}
+
+// The shown window over the two definitions, its input box naming tone.wav
+// (a WAVE file of the samples) and its destination box the empty folder out/.
+std::unique_ptr<brasslark::TFormMain> OpenWindowForTone(FormWorld& world, const QByteArray& samples) {
+  world.WriteIni(TwoDefinitions());
+  world.WriteFile(world.Path("tone.wav"), WaveFile(samples));
+  if (!QDir(world.folder.path()).mkdir("out")) qFatal("the folder out/ could not be made");
+  auto form = world.MakeForm();
+  ShowAndWait(*form);
+  QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), world.Path("tone.wav"));
+  QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out") + "/");
+  return form;
 }
 
 }  // namespace
@@ -69,16 +87,9 @@ class ConvertPressTest : public QObject {
     QFETCH(QByteArray, packed);
     QFETCH(QString, endMarkerLine);
     FormWorld world;
-    world.WriteIni(TwoDefinitions());
+    auto form = OpenWindowForTone(world, Ramp());
     const QString input = world.Path("tone.wav");
-    world.WriteFile(input, WaveFile(Ramp()));
-    QVERIFY(QDir(world.folder.path()).mkdir("out"));
     const QString destination = world.Path("out") + "/";
-    auto form = world.MakeForm();
-    ShowAndWait(*form);
-
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
     QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
     QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(width)), Qt::LeftButton);
     PressConvertAndWait(*form);
@@ -88,6 +99,7 @@ class ConvertPressTest : public QObject {
     QVERIFY(output.open(QIODevice::ReadOnly));
     QCOMPARE(output.readAll(), packed);
     QCOMPARE(LogLines(*form), (QStringList{"Using conversion #1: 2 values",
+                                           DataRoomLine,
                                            "Opened file " + input,
                                            "File size  : 300",
                                            "File format: Wave (8,000 Hz)",
@@ -95,6 +107,29 @@ class ConvertPressTest : public QObject {
                                            endMarkerLine,
                                            "Finished.",
                                            ""}));
+  }
+
+  // A program for the C16 keeps what fits in its 16 KB: the 12,289 bytes
+  // from $0FFF to $3FFF, less the 300-byte image of "Two levels" at 1 bit and
+  // the end marker, are 11,988 bytes of 8 samples each.
+  void aProgramForTheC16EndsBelowItsMemory() {
+    FormWorld world;
+    auto form = OpenWindowForTone(world, Ramp().repeated(400).left(100000));
+    const QString destination = world.Path("out") + "/";
+    auto* machine = Find<QComboBox>(*form, "cboMachine");
+    machine->setFocus();
+    QTest::keyClick(machine, Qt::Key_Down);
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    QCOMPARE(QFileInfo(destination + "tone.prg").size(), qint64{0x4000 - 0x0FFF});
+    const QStringList lines = LogLines(*form);
+    QCOMPARE(lines.value(1), QString("Room: a C16 program at 1 bit holds 95,904 samples, 13.84 seconds at speed $80 "
+                                     "(6,928 Hz)."));
+    QVERIFY2(lines.contains("Warning: a C16 program at 1 bit holds 13.84 of the sample's 14.43 seconds (95,904 of "
+                            "100,000 samples) at speed $80 (6,928 Hz); the rest is cut. More fits at a slower speed "
+                            "or on the Plus/4."),
+             qPrintable(lines.join('\n')));
   }
 
   // The window reports every input as the command line does: "{d}" stands
@@ -136,7 +171,7 @@ class ConvertPressTest : public QObject {
     PressConvertAndWait(*form);
 
     QCOMPARE(world.boxes->errors, QStringList());
-    QStringList expected{"Using conversion #1: 2 values"};
+    QStringList expected{"Using conversion #1: 2 values", DataRoomLine};
     for (QString line : lines) expected << line.replace("{d}", folder);
     QCOMPARE(LogLines(*form), expected);
     QFile original(world.Path("tone.wav"));

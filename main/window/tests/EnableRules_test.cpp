@@ -115,6 +115,8 @@ class EnableRulesTest : public QObject {
       // A box that cannot be used blends into its panel.
       QCOMPARE(BackgroundOf(edit), standard.color(enabled ? QPalette::Base : QPalette::Button));
     }
+    // The machine bounds a program alone.
+    QCOMPARE(Find<QComboBox>(*form, "cboMachine")->isEnabled(), outputKind == "optSaveExec");
     // Nothing else follows the rule.
     QVERIFY(Find<QCheckBox>(*form, "chk1File")->isEnabled());
     QVERIFY(Find<QComboBox>(*form, "cboConversion")->isEnabled());

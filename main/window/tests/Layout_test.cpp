@@ -181,6 +181,7 @@ class LayoutTest : public QObject {
     QTest::newRow("Alt+D") << Qt::Key_D << "EditDestFolder" << false;
     QTest::newRow("Alt+S") << Qt::Key_S << "optSaveData" << true;
     QTest::newRow("Alt+A") << Qt::Key_A << "optSaveSource" << true;
+    QTest::newRow("Alt+M") << Qt::Key_M << "cboMachine" << false;
   }
 
   void acceleratorsReachTheirControls() {
@@ -212,9 +213,9 @@ class LayoutTest : public QObject {
     QTest::addColumn<QStringList>("panel2And3");  // the stops between optBits1 and cmdOpen
     const QStringList speedBoxes{"EditReplaySpeed", "EditReplaySpeedHex", "EditReplayFreq", "EditFlashColor"};
     QTest::newRow("program") << "optSaveExec" << "optSet"
-                             << QStringList{"optSaveExec", "chk1File"} + speedBoxes + QStringList{"optSet"};
-    QTest::newRow("program, keep speed") << "optSaveExec" << "optKeep"
-                                         << QStringList{"optSaveExec", "chk1File", "EditFlashColor", "optKeep"};
+                             << QStringList{"optSaveExec", "chk1File", "cboMachine"} + speedBoxes + QStringList{"optSet"};
+    QTest::newRow("program, keep speed")
+        << "optSaveExec" << "optKeep" << QStringList{"optSaveExec", "chk1File", "cboMachine", "EditFlashColor", "optKeep"};
     QTest::newRow("data") << "optSaveData" << "optSet" << QStringList{"optSaveData", "chk1File"};
     QTest::newRow("source") << "optSaveSource" << "optSet" << QStringList{"chk1File", "optSaveSource"};
   }

@@ -1,5 +1,6 @@
-// The persisted options: two texts and five flags, written when the window
-// is destroyed and read back when the next one starts.
+// The persisted options: two texts, five flags and the machine's item,
+// written when the window is destroyed and read back when the next one
+// starts.
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,26 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditFlashColor")->text(), QString("5"));
   }
 
+  // The machine is kept as the number of its item: 0 the Plus/4, 1 the C16.
+  void machineSurvivesARestart() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    {
+      auto form = world.MakeForm();
+      ShowAndWait(*form);
+      auto* machine = Find<QComboBox>(*form, "cboMachine");
+      QCOMPARE(machine->currentText(), QString("Plus/4 (64 KB)"));
+      machine->setFocus();
+      QTest::keyClick(machine, Qt::Key_Down);
+      QCOMPARE(machine->currentText(), QString("C16, C116 (16 KB)"));
+    }
+    QCOMPARE(world.OpenSettings()->value("cboMachine.ItemIndex").toInt(), 1);
+
+    auto form = world.MakeForm();
+    QCOMPARE(Find<QComboBox>(*form, "cboMachine")->currentIndex(), 1);
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
   void storedValuesAreReadAsTheyStand_data() {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("checked");
@@ -169,6 +190,10 @@ class SettingsTest : public QObject {
     QTest::newRow("optSet beyond 32 bits")
         << "optSet.Checked" << QVariant("4294967296") << "in" << "dest" << "01010"
         << "\"Set sample's speed to:\" is not selected; \"Keep sample's speed\" is.";
+    QTest::newRow("word for the machine") << "cboMachine.ItemIndex" << QVariant("abc") << "in" << "dest" << "01010"
+                                          << "\"Machine\" shows \"Plus/4 (64 KB)\".";
+    QTest::newRow("no machine of that number") << "cboMachine.ItemIndex" << QVariant(2) << "in" << "dest" << "01010"
+                                               << "\"Machine\" shows \"Plus/4 (64 KB)\".";
   }
 
   void eachUnreadableValueKeepsOnlyItsOwnControl() {
@@ -192,6 +217,7 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), input);
     QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), destination);
     QCOMPARE(CheckedOptions(*form), checked);
+    QCOMPARE(Find<QComboBox>(*form, "cboMachine")->currentIndex(), 0);
     // The rest of the start-up ran.
     QCOMPARE(Find<QComboBox>(*form, "cboConversion")->count(), 2);
     QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
@@ -300,6 +326,7 @@ class SettingsTest : public QObject {
                    "\"Sample Data only (as source)\" is not selected; \"Executable program\" is.\n"
                    "\"Keep sample's speed\" is not selected; \"Set sample's speed to:\" is.\n"
                    "\"Set sample's speed to:\" is selected.\n"
+                   "\"Machine\" shows \"Plus/4 (64 KB)\".\n"
                    "That store is left as it is when the window closes.");
       QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
     }

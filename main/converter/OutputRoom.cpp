@@ -1,0 +1,125 @@
+#include "main/converter/OutputRoom.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "main/conversions/ConversionState.h"
+#include "main/converter/InputFormat.h"
+#include "main/core/LogSink.h"
+#include "main/player/DisplayTexts.h"
+#include "main/player/PlayerImage.h"
+#include "main/player/ReplaySpeed.h"
+#include "stringz/Stringz.h"
+
+namespace brasslark {
+
+namespace {
+
+std::string WidthText(StorageWidth width) {
+  return std::to_string(BitsOf(width)) + (width == StorageWidth::Bits1 ? " bit" : " bits");
+}
+
+std::string CountText(int64_t count) { return stringz::GroupDigits(std::to_string(count)); }
+
+std::string SpeedAndRateText(uint8_t speedByte, int32_t rate) {
+  return "speed " + SpeedHexText(speedByte) + " (" + stringz::ThousandsStr(rate) + " Hz)";
+}
+
+// What would keep more of a sample than the program at this width, speed and
+// machine holds, as "at a narrower width, at a slower speed or on the
+// Plus/4"; empty when nothing would.
+std::string WaysToKeepMore(const ConvertOptions& options, const TConversion& conversion, uint8_t speedByte) {
+  std::vector<std::string> ways;
+  if (options.BitsPerSample != StorageWidth::Bits1) {
+    // A narrower width holds fewer values; the conversion may need to change too.
+    const bool widthAllowed = BitsOf(NarrowestWidth(conversion.ValueCount)) < BitsOf(options.BitsPerSample);
+    ways.push_back(widthAllowed ? "at a narrower width" : "at a narrower width (with a conversion of fewer values)");
+  }
+  // Speed 0 counts the timer's full 65,536 clocks: nothing plays slower.
+  if (speedByte != 0) ways.push_back("at a slower speed");
+  if (options.Machine != TargetMachine::Plus4) ways.push_back("on the " + MachineName(TargetMachine::Plus4));
+  std::string text;
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    if (i > 0) text += i + 1 == ways.size() ? " or " : ", ";
+    text += ways[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion) {
+  switch (options.Kind) {
+    case OutputKind::Data:
+    case OutputKind::Source:
+      return MaxDataLength;
+    case OutputKind::Program:
+      break;
+  }
+  // The image's length depends only on the width and the tables.
+  PlayerSettings settings;
+  settings.BitsPerSample = options.BitsPerSample;
+  settings.Conversion = &conversion;
+  DiscardingLogSink unused;
+  const auto imageLength = static_cast<int64_t>(BuildPlayerImage(settings, unused).size());
+  // File offset i lies at LoadAddress - 2 + i, and the end marker follows the
+  // data: it is the program's last byte.
+  const int64_t packedRoom =
+      int64_t{ProgramLimitOf(options.Machine)} - (LoadAddress - 2) - imageLength - 1;
+  if (packedRoom <= 0) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(packedRoom * SamplesPerByte(options.BitsPerSample),
+                                                std::numeric_limits<int32_t>::max()));
+}
+
+std::string SecondsText(int64_t samples, int32_t rate) {
+  if (rate <= 0) return "0.00";
+  const int64_t hundredths = (200 * samples + rate) / (2 * int64_t{rate});
+  const int64_t cents = hundredths % 100;
+  return stringz::GroupDigits(std::to_string(hundredths / 100)) + "." + (cents < 10 ? "0" : "") +
+         std::to_string(cents);
+}
+
+std::string RoomLine(const ConvertOptions& options, const TConversion& conversion) {
+  std::string holder;
+  switch (options.Kind) {
+    case OutputKind::Program:
+      holder = "a " + MachineName(options.Machine) + " program at " + WidthText(options.BitsPerSample);
+      break;
+    case OutputKind::Data:
+      holder = "packed data";
+      break;
+    case OutputKind::Source:
+      holder = "source text";
+      break;
+  }
+  const int32_t kept = SamplesKept(options, conversion);
+  const std::string line = "Room: " + holder + " holds " + CountText(kept) + " samples";
+  if (options.Speed == SpeedSource::SampleRate) return line + " (the seconds follow each sample's own rate).";
+  const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
+  const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
+  return line + ", " + SecondsText(kept, rate) + " seconds at " + SpeedAndRateText(speedByte, rate) + ".";
+}
+
+std::string ProgramCutWarning(const ConvertOptions& options, const TConversion& conversion, uint8_t speedByte,
+                              int64_t dataLength, int32_t samplesKept) {
+  const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
+  std::string text = "a " + MachineName(options.Machine) + " program at " + WidthText(options.BitsPerSample) +
+                     " holds " + SecondsText(samplesKept, rate) + " of the sample's " +
+                     SecondsText(dataLength, rate) + " seconds (" + CountText(samplesKept) + " of " +
+                     CountText(dataLength) + " samples) at " + SpeedAndRateText(speedByte, rate) +
+                     "; the rest is cut.";
+  const std::string more = WaysToKeepMore(options, conversion, speedByte);
+  return more.empty() ? text : text + " More fits " + more + ".";
+}
+
+std::string DataCutWarning(const ConvertOptions& options, uint8_t speedByte, int64_t dataLength,
+                           int32_t samplesKept) {
+  const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
+  const int64_t dropped = dataLength - samplesKept;
+  return "the output keeps the first " + CountText(samplesKept) + " samples (" + SecondsText(samplesKept, rate) +
+         " seconds) and drops the other " + CountText(dropped) + " (" + SecondsText(dropped, rate) +
+         " seconds) at " + SpeedAndRateText(speedByte, rate) + ".";
+}
+
+}  // namespace brasslark
