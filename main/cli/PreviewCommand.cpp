@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/DefinitionsOption.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
@@ -23,8 +24,9 @@ const char* const Description =
 
 const char* const Footer =
     "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
-    "2 bad usage.\n"
-    "\n"
+    "2 bad usage.\n";
+
+const char* const Examples =
     "Examples:\n"
     "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
     "  brasslark-cli preview -c 1 -b 4 -s '$80' out/song.wav -o song-preview.wav\n";
@@ -40,7 +42,7 @@ struct PreviewArguments {
 
 void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
   app.description(Description);
-  app.footer(Footer);
+  app.footer(std::string(Footer) + "\n" + DefinitionsLookupHelp + "\n" + Examples);
   app.set_help_flag("-h,--help", "Print this help and exit");
   CLI::Validator widths = CLI::IsMember({1, 2, 4, 8});
   widths.description("");
@@ -65,10 +67,7 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
   app.add_option("-s,--speed", arguments.SpeedText, "Its replay speed (default \"$80\")")
       ->type_name("TEXT")
       ->needs(conversion);
-  app.add_option("--ini", arguments.IniPath,
-                 "Definitions file\n(default: convert.ini beside the executable)")
-      ->type_name("PATH")
-      ->needs(conversion);
+  AddDefinitionsOption(app, arguments.IniPath)->needs(conversion);
   app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
 }
 
@@ -95,7 +94,6 @@ DataFileSettings DataSettings(const PreviewArguments& arguments, ConversionState
 int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app("", "brasslark-cli preview");
   PreviewArguments parsed;
-  parsed.IniPath = DefaultConversionsPath();
   DefineOptions(app, parsed);
   ConversionState state;
   DataFileSettings data;

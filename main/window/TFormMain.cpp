@@ -29,6 +29,7 @@
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
 #include "main/player/ReplaySpeed.h"
+#include "main/window/AboutBox.h"
 #include "main/window/BatchRun.h"
 #include "main/window/DiagnosticViews.h"
 #include "main/window/DroppedFiles.h"
@@ -156,6 +157,11 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
 
   BuildWindow();
   ConnectHandlers();
+  // No menu bar: the version and the definitions file in use are a right
+  // click away.
+  AddAboutEntry(this, [this] {
+    Guarded([this] { setup_.messageBoxes->Message(this, AboutText(setup_.conversionsPath)); });
+  });
   // Files dropped anywhere on the window go to the input box; the edit boxes
   // and the log pane take dragged text as their own, dragged files not.
   setAcceptDrops(true);
