@@ -20,9 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "8-bit sound samples to Commodore Plus/4 and C16 programs")
+# The summary above is the description's first line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Quendrel's Brasslark turns 8-bit sound samples (raw, RIFF WAVE, Impulse
+    "Quendrel's Brasslark turns 8-bit sound samples (raw, RIFF WAVE, Impulse
 Tracker and Scream Tracker samples) into data for the TED chip of the
 Commodore Plus/4 and C16: a runnable program that plays the sample through
 the volume register, the packed data alone, or assembler source text.
