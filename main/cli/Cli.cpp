@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
 #include "main/cli/PrepareCommand.h"
 #include "main/cli/PreviewCommand.h"
@@ -68,8 +69,9 @@ const char* const Footer =
     "matched no file, or data or asm output that holds every byte, so no end\n"
     "marker is free), told on stderr as \"N of M inputs were not converted\";\n"
     "1 an error ended the command; 2 bad usage. With -q, stdout stays empty and\n"
-    "warnings and errors still go to stderr.\n"
-    "\n"
+    "warnings and errors still go to stderr.\n";
+
+const char* const Examples =
     "Examples:\n"
     "  brasslark-cli --list\n"
     "  brasslark-cli -c 2 -d out/ 'samples/*.wav'      a program per sample in out/\n"
@@ -108,7 +110,7 @@ std::string RoomHelp() {
 
 void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.description(Description);
-  app.footer(std::string(Footer) + "\n" + RoomHelp());
+  app.footer(std::string(Footer) + "\n" + RoomHelp() + "\n" + DefinitionsLookupHelp + "\n" + Examples);
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string("brasslark-cli ") + BRASSLARK_VERSION,
                        "Print the version and exit");
@@ -125,9 +127,7 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   CLI::Validator colours = CLI::Range(0, 15);
   colours.description("");
 
-  app.add_option("--ini", arguments.IniPath,
-                 "Definitions file\n(default: convert.ini beside the executable)")
-      ->type_name("PATH");
+  AddDefinitionsOption(app, arguments.IniPath);
   app.add_flag("--list", arguments.List,
                "Print the conversions, one \"N<TAB>name\" line\neach, and exit");
   app.add_option("-c,--conversion", arguments.Conversion, "1-based conversion number (default 1)")
@@ -333,7 +333,6 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   }
   CLI::App app("", "brasslark-cli");
   CliArguments parsed;
-  parsed.IniPath = DefaultConversionsPath();
   DefineOptions(app, parsed);
 
   try {

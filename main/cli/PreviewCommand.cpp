@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
@@ -24,11 +25,12 @@ const char* const Description =
     "A packed data file plays with the conversion, width and speed named by\n"
     "-c, -b and -s.\n";
 
-std::string Footer() {
-  return "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
-         "2 bad usage.\n"
-         "\n"
-         "Examples:\n"
+const char* const Footer =
+    "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
+    "2 bad usage.\n";
+
+std::string Examples() {
+  return "Examples:\n"
          "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
          "  brasslark-cli preview -c 1 -b 4 -s '" + SpeedHexText(DefaultSpeed) +
          "' out/song.wav -o song-preview.wav\n";
@@ -45,7 +47,7 @@ struct PreviewArguments {
 
 void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
   app.description(Description);
-  app.footer(Footer());
+  app.footer(std::string(Footer) + "\n" + DefinitionsLookupHelp + "\n" + Examples());
   app.set_help_flag("-h,--help", "Print this help and exit");
   CLI::Validator widths = CLI::IsMember({1, 2, 4, 8});
   widths.description("");
@@ -71,10 +73,7 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
                  "Its replay speed (default \"" + SpeedHexText(DefaultSpeed) + "\")")
       ->type_name("TEXT")
       ->needs(conversion);
-  app.add_option("--ini", arguments.IniPath,
-                 "Definitions file\n(default: convert.ini beside the executable)")
-      ->type_name("PATH")
-      ->needs(conversion);
+  AddDefinitionsOption(app, arguments.IniPath)->needs(conversion);
   app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
 }
 
@@ -101,7 +100,6 @@ DataFileSettings DataSettings(const PreviewArguments& arguments, ConversionState
 int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app("", "brasslark-cli preview");
   PreviewArguments parsed;
-  parsed.IniPath = DefaultConversionsPath();
   DefineOptions(app, parsed);
   ConversionState state;
   DataFileSettings data;

@@ -94,12 +94,20 @@ std::vector<TConversion> LoadConversions(const std::string& path, LogSink& sink)
   return ParseConversions(ReadWholeFile(path), sink, path);
 }
 
+std::string ConversionsPathBeside(const std::string& executableFolder) {
+  const std::filesystem::path folder(executableFolder);
+  const std::string beside = (folder / "convert.ini").string();
+  const std::string installed = (folder / ".." / "share" / "brasslark" / "convert.ini").lexically_normal().string();
+  if (!FileExists(beside) && FileExists(installed)) return installed;
+  return beside;
+}
+
 std::string DefaultConversionsPath() {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path executable = fs::read_symlink("/proc/self/exe", error);
   fs::path folder = error ? fs::current_path(error) : executable.parent_path();
-  return (folder / "convert.ini").string();
+  return ConversionsPathBeside(folder.string());
 }
 
 }  // namespace brasslark

@@ -19,7 +19,14 @@ std::vector<TConversion> ParseConversions(std::string_view text, LogSink& sink,
 // and the warning about too many definitions names it too.
 std::vector<TConversion> LoadConversions(const std::string& path, LogSink& sink);
 
-// convert.ini in the folder of the running executable.
+// The definitions file of a program whose executable lies in
+// executableFolder: convert.ini beside the executable when it is there (a
+// build tree, or a copy kept with the program), else the installed one in
+// ../share/brasslark/ (a program in PREFIX/bin). When neither exists, the one
+// beside the executable, which the loader then reports missing.
+std::string ConversionsPathBeside(const std::string& executableFolder);
+
+// The definitions file of the running executable (ConversionsPathBeside).
 std::string DefaultConversionsPath();
 
 }  // namespace brasslark

@@ -25,6 +25,7 @@
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/player/DisplayTexts.h"
+#include "main/window/AboutBox.h"
 #include "main/window/BatchRun.h"
 #include "main/window/DiagnosticViews.h"
 #include "main/window/DroppedFiles.h"
@@ -73,6 +74,11 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
 
   BuildWindow();
   ConnectHandlers();
+  // No menu bar: the version and the definitions file in use are a right
+  // click away.
+  AddAboutEntry(this, [this] {
+    Guarded([this] { setup_.messageBoxes->Message(this, AboutText(setup_.conversionsPath)); });
+  });
   // Files dropped anywhere on the window go to the input box; the edit boxes
   // and the log pane take dragged text as their own, dragged files not.
   setAcceptDrops(true);

@@ -1,6 +1,8 @@
 // The program entry: one window and its event loop.
 //
-// One option exists for the documentation tools and is not offered to users:
+// "--help" and "--version" answer without opening the window (and without a
+// display); files named on the command line fill the input box. One option
+// exists for the documentation tools and is not offered to users:
 // "--screenshot PATH" opens the window, presses Convert once when it is
 // enabled and waits for it to finish, saves a picture of the window as PATH
 // and ends.
@@ -8,13 +10,20 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "main/core/InterruptCleanup.h"
+#include "main/window/DroppedFiles.h"
 #include "main/window/TFormMain.h"
+#include "main/window/WindowCommandLine.h"
 
 namespace {
 
@@ -29,10 +38,16 @@ void ProvideTahoma() {
   }
 }
 
-QString ScreenshotPath(const QStringList& arguments) {
-  const qsizetype at = arguments.indexOf("--screenshot");
-  if (at < 0 || at + 1 >= arguments.size()) return {};
-  return arguments.at(at + 1);
+// The arguments as the file system's bytes: file names need not be UTF-8.
+std::vector<std::string> ArgumentsOf(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+// The input for files named on the command line, as full paths: taken as a
+// drop of the same files is.
+brasslark::DroppedFilesInput InputForFiles(const std::vector<std::string>& files) {
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const std::string& file : files) paths.push_back(std::filesystem::absolute(file, error).string());
+  return brasslark::InputForDroppedFiles(paths);
 }
 
 }  // namespace
@@ -41,11 +56,26 @@ int main(int argc, char** argv) {
   // A signal that ends the window in the middle of a conversion leaves no
   // temporary file and no half-appended common file.
   brasslark::InstallInterruptCleanup();
+  const brasslark::WindowCommandLine answered =
+      brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
+  if (answered.ExitCode) return *answered.ExitCode;
+
+  // Qt takes its own options out of argv; what is left is the program's.
   QApplication application(argc, argv);
-  const QString screenshotPath = ScreenshotPath(application.arguments());
+  const brasslark::WindowCommandLine commandLine =
+      brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
+  const QString screenshotPath = QFile::decodeName(QByteArray::fromStdString(commandLine.ScreenshotPath));
+  // The installed menu entry and icon, for the desktop to match the window with.
+  QGuiApplication::setDesktopFileName(QStringLiteral("brasslark"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brasslark")));
   ProvideTahoma();
 
   brasslark::TFormMain form;
+  if (!commandLine.Files.empty()) {
+    const brasslark::DroppedFilesInput input = InputForFiles(commandLine.Files);
+    form.EditInputFiles->setText(QFile::decodeName(QByteArray::fromStdString(input.Text)));
+    if (!input.LeftOut.empty()) form.Warn(input.LeftOut);
+  }
   form.show();
   if (screenshotPath.isEmpty()) return application.exec();
 

@@ -222,5 +222,45 @@ TEST(DefaultConversionsPath, LiesBesideTheExecutableWhateverTheCurrentFolder) {
   EXPECT_NE(path.parent_path(), std::filesystem::path(folder.Path()).parent_path());
 }
 
+// Where the definitions come from, for an executable in PREFIX/bin: which of
+// the two places holds a file decides.
+struct LookupCase {
+  const char* Label;
+  bool Beside;     // PREFIX/bin/convert.ini is a file
+  bool Installed;  // PREFIX/share/brasslark/convert.ini is a file
+  const char* Expected;
+};
+
+void PrintTo(const LookupCase& lookupCase, std::ostream* out) { *out << lookupCase.Label; }
+
+class ConversionsPathBesideTest : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ConversionsPathBesideTest, PrefersTheFileBesideTheExecutable) {
+  testsupport::TempDir prefix;
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share/brasslark");
+  if (GetParam().Beside) testsupport::WriteFileBytes(prefix / "bin/convert.ini", "beside\r\n");
+  if (GetParam().Installed) testsupport::WriteFileBytes(prefix / "share/brasslark/convert.ini", "installed\r\n");
+  for (const std::string& folder : {prefix / "bin", prefix / "bin/"}) {
+    EXPECT_EQ(ConversionsPathBeside(folder), prefix / GetParam().Expected) << folder;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ConversionsPathBesideTest,
+    testing::Values(LookupCase{"BuildTree", true, false, "bin/convert.ini"},
+                    LookupCase{"Installed", false, true, "share/brasslark/convert.ini"},
+                    LookupCase{"BothTheOneBesideWins", true, true, "bin/convert.ini"},
+                    LookupCase{"NeitherTheOneBesideIsReportedMissing", false, false, "bin/convert.ini"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST(ConversionsPathBeside, AFolderNamedConvertIniIsPassedOver) {
+  testsupport::TempDir prefix;
+  std::filesystem::create_directories(prefix / "bin/convert.ini");
+  std::filesystem::create_directories(prefix / "share/brasslark");
+  testsupport::WriteFileBytes(prefix / "share/brasslark/convert.ini", "installed\r\n");
+  EXPECT_EQ(ConversionsPathBeside(prefix / "bin"), prefix / "share/brasslark/convert.ini");
+}
+
 }  // namespace
 }  // namespace brasslark

@@ -1,0 +1,58 @@
+#include "main/window/WindowCommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include "main/conversions/ConversionsFile.h"
+
+namespace brasslark {
+
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitUsage = 2;
+
+const char* const Description =
+    "Opens the window of Quendrel's Brasslark, which turns 8-bit sound samples\n"
+    "(raw, RIFF WAVE, Impulse Tracker and Scream Tracker samples) into data for\n"
+    "the Commodore Plus/4 TED chip: a runnable program with its own player, the\n"
+    "packed data alone, or assembler source. Every step is reported in the\n"
+    "window's log pane; brasslark-cli does the same without a window.\n";
+
+std::string Footer() {
+  return "Files named here fill the input box as files dropped onto the window do:\n"
+         "one file names itself, several files of one folder become a pattern that\n"
+         "converts exactly them. Every other setting is kept from the last time the\n"
+         "window was closed.\n"
+         "\n"
+         "Qt's own options work as in every Qt program, such as -platform offscreen\n"
+         "or -style fusion.\n"
+         "\n"
+         "The conversions are read from\n"
+         "  " + DefaultConversionsPath() + "\n"
+         "that is convert.ini beside the program, or else ../share/brasslark/convert.ini\n"
+         "next to the program's folder (where an installed program finds it).\n";
+}
+
+}  // namespace
+
+WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                         std::ostream& err) {
+  WindowCommandLine parsed;
+  CLI::App app("", "brasslark");
+  app.description(Description);
+  app.footer(Footer());
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("brasslark ") + BRASSLARK_VERSION, "Print the version and exit");
+  app.allow_extras();
+  app.add_option("FILE", parsed.Files, "Sample files for the input box");
+  app.add_option("--screenshot", parsed.ScreenshotPath)->group("");
+  try {
+    // The parser takes the arguments last first.
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+  } catch (const CLI::Error& error) {
+    parsed.ExitCode = app.exit(error, out, err) == 0 ? ExitDone : ExitUsage;
+  }
+  return parsed;
+}
+
+}  // namespace brasslark

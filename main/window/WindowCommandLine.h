@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace brasslark {
+
+// What the window's command line asks for beside Qt's own options.
+struct WindowCommandLine {
+  // Set when the command line has been answered (help, version, bad usage):
+  // the program ends with this status without opening the window.
+  std::optional<int> ExitCode;
+  // Files for the input box, as if dropped onto the window.
+  std::vector<std::string> Files;
+  // For the documentation tools: save a picture of the window here and end.
+  std::string ScreenshotPath;
+};
+
+// Reads the window's arguments (without the program name). Options it does
+// not know are left alone, since they are Qt's (-platform, -style, ...): it
+// is called once before the application object exists, so that --help and
+// --version answer without a display, and once on what Qt left over, for the
+// files. Help and version go to out, usage errors to err.
+WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                         std::ostream& err);
+
+}  // namespace brasslark
