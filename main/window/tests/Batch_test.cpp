@@ -113,14 +113,16 @@ class BatchTest : public QObject {
     auto form = world.OpenWindow();
     const QString pattern = WriteInputs(world, 2000);
     FillPaths(*form, pattern, MakeOutputFolder(world, "out"));
-    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
+    // Source text takes the longest per file, so that the batch outlasts
+    // several of the window's report intervals even on a fast machine.
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveSource"), Qt::LeftButton);
     bool linesDuringBatch = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      // The pane starts with one line; more are those of finished files.
-      if (form->BatchRunning() && Find<QPlainTextEdit>(*form, "memoDump")->blockCount() > 1) linesDuringBatch = true;
+    // Every change of the pane is seen, not only those a poll happens to
+    // catch: the pane starts with one line, more are those of finished files.
+    auto* pane = Find<QPlainTextEdit>(*form, "memoDump");
+    QObject::connect(pane, &QPlainTextEdit::blockCountChanged, [&](int lines) {
+      if (form->BatchRunning() && lines > 1) linesDuringBatch = true;
     });
-    watch.start(50);
     TimerGaps gaps;
 
     QElapsedTimer batchTime;
