@@ -39,8 +39,9 @@ QString ScreenshotPath(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
   // A signal that ends the window in the middle of a conversion leaves no
-  // temporary file and no half-appended common file.
-  brasslark::InstallInterruptCleanup();
+  // temporary file and no half-appended common file. First of all, before
+  // Qt starts a thread of its own.
+  const brasslark::InterruptCleanup interruptCleanup;
   QApplication application(argc, argv);
   const QString screenshotPath = ScreenshotPath(application.arguments());
   ProvideTahoma();
