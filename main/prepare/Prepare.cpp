@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "main/converter/InputFormat.h"
+#include "main/core/Files.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/AudioDecoder.h"
 #include "main/prepare/PlayerRate.h"
 #include "main/prepare/Resampler.h"
-#include "main/prepare/SameFile.h"
 #include "main/prepare/WaveWriter.h"
 #include "stringz/Stringz.h"
 
@@ -68,7 +68,7 @@ PlayerRate RateOf(const PrepareOptions& options) {
 }  // namespace
 
 void RunPrepare(const PrepareOptions& options, LogSink& sink) {
-  if (NamesSameFile(options.InputPath, options.OutputPath)) {
+  if (IsSameFile(options.InputPath, options.OutputPath)) {
     throw AudioError("Cannot write " + options.OutputPath + ": it is the input file " +
                      options.InputPath + "; name another output.");
   }

@@ -7,7 +7,6 @@
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/prepare/AudioDecoder.h"
-#include "main/prepare/SameFile.h"
 #include "main/prepare/WaveWriter.h"
 #include "main/preview/PlayedValues.h"
 #include "main/preview/PreviewRenderer.h"
@@ -59,7 +58,7 @@ PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& 
 }  // namespace
 
 void RunPreview(const PreviewOptions& options, LogSink& sink) {
-  if (NamesSameFile(options.InputPath, options.OutputPath)) {
+  if (IsSameFile(options.InputPath, options.OutputPath)) {
     throw AudioError("Cannot write " + options.OutputPath + ": it is the input file " +
                      options.InputPath + "; name another output.");
   }

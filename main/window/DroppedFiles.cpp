@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "main/converter/ConvertCommand.h"
+#include "main/core/PathParts.h"
 
 namespace brasslark {
 
 namespace {
-
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 std::string OneStarPattern(const std::vector<std::string>& names) {
   const std::size_t limit =
@@ -47,10 +46,10 @@ std::optional<std::string> QuestionMarkPattern(const std::vector<std::string>& n
 
 std::string InputTextForDroppedFiles(const std::vector<std::string>& paths) {
   if (paths.size() < 2) return paths.empty() ? std::string() : paths.front();
-  const std::string folder = FolderOf(paths.front());
+  const std::string folder = FolderPart(paths.front());
   std::vector<std::string> names;
   for (const std::string& path : paths) {
-    if (FolderOf(path) != folder) return paths.front();
+    if (FolderPart(path) != folder) return paths.front();
     names.push_back(path.substr(folder.size()));
   }
   std::vector<std::string> dropped = paths;
