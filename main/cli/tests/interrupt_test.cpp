@@ -39,7 +39,7 @@ using namespace testsupport;
 
 constexpr int Inputs = 60;
 constexpr std::size_t SamplesPerInput = 40000;
-constexpr int TriesPerCase = 20;
+constexpr int TriesPerCase = 24;
 const std::string OldContent = "an output from an earlier run";
 
 enum class FrontEnd { CommandLine, Window };
@@ -54,18 +54,22 @@ struct InterruptCase {
 void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.Name; }
 
 // The program on inputs/*.wav, at 8 bits per value, writing source text into
-// dest or a program for every input into the common file dest; stdout and
-// stderr thrown away. Returns its process id.
-pid_t StartBatch(const TempDir& folder, const InterruptCase& c, const std::string& dest) {
+// the folder dest or a program for every input into the common file
+// dest/all.prg; stdout and stderr thrown away. Returns its process id.
+pid_t StartBatch(const TempDir& folder, const InterruptCase& c, const std::string& destFolder) {
   const std::string pattern = folder / "inputs/*.wav";
+  const std::string dest = c.OneFile ? destFolder + "all.prg" : destFolder;
   std::vector<std::string> arguments;
   if (c.Program == FrontEnd::CommandLine) {
     arguments = {BRASSLARK_CLI_PATH, "-b", "8", "-d", dest, "-k", c.OneFile ? "prg" : "asm"};
     if (c.OneFile) arguments.push_back("-1");
     arguments.push_back(pattern);
   } else {
+    // Settings of their own for every run: a run killed while saving them
+    // can leave Qt's lock file half written, which holds up the next run
+    // that saves there for half a minute.
     arguments = {BRASSLARK_WINDOW_DRIVER_PATH, pattern, dest, c.OneFile ? "prg" : "asm",
-                 c.OneFile ? "one" : "files", folder / "settings.ini"};
+                 c.OneFile ? "one" : "files", destFolder + "settings.ini"};
   }
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -216,12 +220,7 @@ class BatchInputs : public testing::Test {
 
 TempDir* BatchInputs::folder_ = nullptr;
 
-class InterruptTest : public BatchInputs, public testing::WithParamInterface<InterruptCase> {
- protected:
-  static std::string Destination(const InterruptCase& c, const std::string& folder) {
-    return c.OneFile ? folder + "all.prg" : folder;
-  }
-};
+class InterruptTest : public BatchInputs, public testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptTest, LeavesEveryFileWhole) {
   const InterruptCase& c = GetParam();
@@ -231,7 +230,7 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
   const std::string reference = folder / "reference/";
   ::mkdir(reference.c_str(), 0777);
   WriteOldOutputs(reference, c.OneFile);
-  const Watched run = WatchBatch(StartBatch(folder, c, Destination(c, reference)), reference, c.OneFile);
+  const Watched run = WatchBatch(StartBatch(folder, c, reference), reference, c.OneFile);
   ASSERT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << Describe(run.Status);
   // The common file: its old content, then a whole piece for every input.
   std::string whole;
@@ -259,7 +258,7 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
     ::mkdir(dest.c_str(), 0777);
     WriteOldOutputs(dest, c.OneFile);
 
-    const pid_t child = StartBatch(folder, c, Destination(c, dest));
+    const pid_t child = StartBatch(folder, c, dest);
     std::optional<int> ended;
     if (c.Program == FrontEnd::Window) ended = WaitUntilBegun(child, dest, c.OneFile);
     if (!ended) std::this_thread::sleep_for(Microseconds(moment(random)));
