@@ -146,12 +146,22 @@ using Microseconds = std::chrono::microseconds;
 
 void PauseBetweenLooks() { std::this_thread::sleep_for(Microseconds(200)); }
 
-// Waits until the batch writing into dest has begun; the child's status
-// instead when it ends first.
-std::optional<int> WaitUntilBegun(pid_t child, const std::string& dest, bool oneFile) {
+// True when the batch writing into dest has written its first done outputs
+// (pieces of the given size, into a common file), or has begun when done is 0.
+bool HasWritten(const std::string& dest, bool oneFile, int done, std::size_t piece) {
+  if (done == 0) return ProgressIn(dest, oneFile, std::string::npos).Began;
+  const auto oldSize = static_cast<int64_t>(OldContent.size());
+  if (oneFile) return SizeOf(dest + "all.prg") >= oldSize + static_cast<int64_t>(piece) * done;
+  return SizeOf(dest + OutputName(done - 1)) != oldSize;
+}
+
+// Waits until HasWritten holds; the child's status instead when it ends
+// first.
+std::optional<int> WaitUntilWritten(pid_t child, const std::string& dest, bool oneFile, int done,
+                                    std::size_t piece) {
   for (;;) {
     if (const std::optional<int> ended = EndedAlready(child)) return ended;
-    if (ProgressIn(dest, oneFile, std::string::npos).Began) return std::nullopt;
+    if (HasWritten(dest, oneFile, done, piece)) return std::nullopt;
     PauseBetweenLooks();
   }
 }
@@ -246,10 +256,12 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
                       (c.Program == FrontEnd::Window ? 2u : 0u));
   // The command line starts in an instant: the signal comes at any moment
   // of its run. The window takes longer to open and to close than many a
-  // batch takes; there the signal comes at a moment of the batch, counted
-  // from its first output.
-  const Microseconds longest = c.Program == FrontEnd::Window ? run.Ended - run.Began : run.Over;
+  // batch takes; there the signal comes while one of the outputs is being
+  // written: once the outputs before it are, at a moment within the time an
+  // output takes.
+  const Microseconds longest = c.Program == FrontEnd::Window ? (run.Ended - run.Began) / Inputs : run.Over;
   std::uniform_int_distribution<long long> moment(0, longest.count());
+  std::uniform_int_distribution<int> outputsBefore(0, Inputs - 1);
   int beforeTheEnd = 0;
   int midBatch = 0;
   for (int attempt = 0; attempt < TriesPerCase; ++attempt) {
@@ -260,7 +272,7 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
 
     const pid_t child = StartBatch(folder, c, dest);
     std::optional<int> ended;
-    if (c.Program == FrontEnd::Window) ended = WaitUntilBegun(child, dest, c.OneFile);
+    if (c.Program == FrontEnd::Window) ended = WaitUntilWritten(child, dest, c.OneFile, outputsBefore(random), piece);
     if (!ended) std::this_thread::sleep_for(Microseconds(moment(random)));
     // Looked at before the signal goes, so that a batch seen unfinished was
     // unfinished when the signal came.
@@ -327,7 +339,7 @@ TEST_F(IgnoredInterruptTest, HangUpIgnoredAtStartStaysIgnored) {
   const pid_t child = StartBatch(*folder_, c, dest);
   ::sigaction(SIGHUP, &before, nullptr);
 
-  std::optional<int> status = WaitUntilBegun(child, dest, false);
+  std::optional<int> status = WaitUntilWritten(child, dest, false, 0, 0);
   if (!status) {
     ::kill(child, SIGHUP);
     status = WaitFor(child);
