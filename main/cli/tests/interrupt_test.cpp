@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -203,6 +204,14 @@ Watched WatchBatch(pid_t child, const std::string& dest, bool oneFile) {
   }
 }
 
+// Where two files' bytes first differ; npos when they are the same. Said
+// instead of both whole files, which a failure would print (and diff).
+std::size_t FirstDifference(const std::string& bytes, const std::string& expected) {
+  const auto [at, expectedAt] = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+  if (at == bytes.end() && expectedAt == expected.end()) return std::string::npos;
+  return static_cast<std::size_t>(at - bytes.begin());
+}
+
 std::string Describe(int status) {
   if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
   if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
@@ -300,12 +309,14 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
       ASSERT_GE(common.size(), OldContent.size());
       const std::size_t appended = common.size() - OldContent.size();
       EXPECT_EQ(appended % piece, 0u) << "a piece of " << piece << " bytes cut at " << appended % piece;
-      EXPECT_EQ(common, OldContent + whole.substr(0, appended)) << "appended " << appended;
+      EXPECT_EQ(FirstDifference(common, OldContent + whole.substr(0, appended)), std::string::npos)
+          << "appended " << appended;
     } else {
       for (int i = 0; i < Inputs; ++i) {
         const std::string output = ReadFileBytes(dest + OutputName(i));
         if (output != OldContent) {
-          ASSERT_EQ(output, ReadFileBytes(reference + OutputName(i))) << OutputName(i) << " is neither old nor new";
+          ASSERT_EQ(FirstDifference(output, ReadFileBytes(reference + OutputName(i))), std::string::npos)
+              << OutputName(i) << " is neither old nor new";
         }
       }
     }
