@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -26,21 +25,9 @@
 #include <memory>
 
 #include "main/window/TFormMain.h"
+#include "main/window/tests/DrivenWindow.h"
 
 namespace {
-
-class PrintingBoxes : public brasslark::MessageBoxes {
- public:
-  void Message(QWidget*, const QString& text) override { Print(text); }
-  void Error(QWidget*, const QString& text) override { Print(text); }
-  bool shown = false;
-
- private:
-  void Print(const QString& text) {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    shown = true;
-  }
-};
 
 // A pattern run ends with the "N file(s) processed." line.
 bool BatchLogged(const QPlainTextEdit& pane) {
@@ -69,13 +56,9 @@ int main(int argc, char** argv) {
 
   QTemporaryDir settingsFolder;
   const QString settingsPath = settingsFolder.filePath("settings.conf");
-  const auto boxes = std::make_shared<PrintingBoxes>();
-  brasslark::FormMainSetup setup;
-  setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
-  setup.messageBoxes = boxes;
-
-  brasslark::TFormMain form(setup);
-  form.show();
+  windowdriver::DrivenWindow window(settingsPath);
+  brasslark::TFormMain& form = window.form;
+  const std::shared_ptr<windowdriver::PrintingBoxes>& boxes = window.boxes;
   form.EditInputFiles->setText(pattern);
   form.EditDestFolder->setText(destination);
   QRadioButton* kindButton = kind == "data"  ? form.optSaveData

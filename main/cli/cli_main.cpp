@@ -1,16 +1,17 @@
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "main/cli/Cli.h"
 #include "main/cli/ExitCodes.h"
 #include "main/core/InterruptCleanup.h"
+#include "main/platform/Process.h"
 
 int main(int argc, char** argv) {
   // Ctrl-C, a closed terminal or a kill in the middle of a batch leaves no
-  // temporary file and no half-appended common file.
-  brasslark::InstallInterruptCleanup();
+  // temporary file and no half-appended common file. First of all, before
+  // any other thread exists.
+  const brasslark::InterruptCleanup interruptCleanup;
 
   // The arguments stay raw bytes: file names need not be UTF-8.
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   // A batch writes many log lines: let stdout buffer them, except on a
   // terminal, where each line should show as soon as it is written.
   std::ios::sync_with_stdio(false);
-  if (::isatty(STDOUT_FILENO)) std::cout << std::unitbuf;
+  if (brasslark::platform::StandardOutputIsTerminal()) std::cout << std::unitbuf;
 
   const int code = brasslark::RunCli(arguments, std::cout, std::cerr);
   std::cout.flush();

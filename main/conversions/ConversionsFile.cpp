@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "main/core/FileError.h"
 #include "main/core/Files.h"
+#include "main/platform/Process.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -104,9 +106,9 @@ std::string ConversionsPathBeside(const std::string& executableFolder) {
 
 std::string DefaultConversionsPath() {
   namespace fs = std::filesystem;
+  const std::optional<std::string> executable = platform::ExecutablePath();
   std::error_code error;
-  fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  fs::path folder = error ? fs::current_path(error) : executable.parent_path();
+  const fs::path folder = executable ? fs::path(*executable).parent_path() : fs::current_path(error);
   return ConversionsPathBeside(folder.string());
 }
 

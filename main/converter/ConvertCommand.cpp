@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fnmatch.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,25 +11,15 @@
 #include "main/converter/Packing.h"
 #include "main/core/FileError.h"
 #include "main/core/Files.h"
+#include "main/core/PathParts.h"
+#include "main/platform/FileSystem.h"
+#include "main/platform/NamePattern.h"
 
 namespace brasslark {
 
 namespace {
 
 bool IsPattern(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
-
-// Only "*" and "?" are wildcards: a "[" or "\" in a name stands for itself.
-std::string WithLiteralBrackets(const std::string& pattern) {
-  std::string result;
-  for (char c : pattern) {
-    if (c == '[') {
-      result += "[[]";
-    } else {
-      result.push_back(c);
-    }
-  }
-  return result;
-}
 
 // Every entry of folder (the current folder when empty) whose name matches the
 // pattern, "." and ".." and folders included, sorted by name so that a run
@@ -41,23 +28,14 @@ std::string WithLiteralBrackets(const std::string& pattern) {
 // A folder that does not exist has no matches. A temporary file left beside
 // an output by a run that was killed outright is no input and not counted.
 std::vector<std::string> MatchingEntries(const std::string& folder, const std::string& namePattern) {
-  const std::string pattern = WithLiteralBrackets(namePattern);
+  const platform::NamePattern pattern(namePattern);
   const std::string folderPath = folder.empty() ? std::string(".") : folder;
   std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folderPath.c_str()), ::closedir);
-  if (!dir) {
-    if (errno == ENOENT || errno == ENOTDIR) return names;
-    throw FileErrorFor(errno, folderPath);
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) break;
-    if (::fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) == 0 && !IsTemporaryFileName(entry->d_name)) {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  if (errno != 0) throw FileErrorFor(errno, folderPath);
+  const int error = platform::ListFolder(folderPath, [&](const char* name) {
+    if (pattern.Matches(name) && !IsTemporaryFileName(name)) names.emplace_back(name);
+  });
+  if (error == ENOENT || error == ENOTDIR) return {};
+  if (error != 0) throw FileErrorFor(error, folderPath);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -6,10 +6,6 @@ namespace brasslark {
 
 std::string BaseName(const std::string& path) { return path.substr(FolderPart(path).size()); }
 
-std::string FolderPart(const std::string& path) {
-  return path.substr(0, static_cast<std::size_t>(stringz::LastPos("/", path)));
-}
-
 std::string WithExtension(const std::string& text, const std::string& extension) {
   const auto length = static_cast<int64_t>(text.size());
   const auto nameStart = static_cast<int64_t>(FolderPart(text).size());

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "main/core/PathParts.h"
+
 namespace brasslark {
 
 // The part of a path behind its last "/", or the whole text without one.
 std::string BaseName(const std::string& path);
-
-// The part of a path up to and including its last "/"; empty without one.
-std::string FolderPart(const std::string& path);
 
 // Replaces a short extension: when the last "." of the file name (the part
 // behind the last "/") has at most four characters behind it, everything

@@ -1,6 +1,5 @@
 #include "main/core/FileSeam.h"
 
-#include <cerrno>
 #include <utility>
 
 namespace brasslark {
@@ -18,13 +17,9 @@ ScopedFileOperationHook::ScopedFileOperationHook(FileOperationHook hook) { Curre
 
 ScopedFileOperationHook::~ScopedFileOperationHook() { CurrentHook() = nullptr; }
 
-bool InjectedFailure(FileOperation operation) {
+int InjectedError(FileOperation operation) {
   const FileOperationHook& hook = CurrentHook();
-  if (!hook) return false;
-  const int errorNumber = hook(operation);
-  if (errorNumber == 0) return false;
-  errno = errorNumber;
-  return true;
+  return hook ? hook(operation) : 0;
 }
 
 }  // namespace brasslark

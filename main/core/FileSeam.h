@@ -24,7 +24,8 @@ class ScopedFileOperationHook {
   ScopedFileOperationHook& operator=(const ScopedFileOperationHook&) = delete;
 };
 
-// True when the hook makes this operation fail; errno then holds its error.
-bool InjectedFailure(FileOperation operation);
+// The error number the hook makes this operation fail with, or 0 when it is
+// to run.
+int InjectedError(FileOperation operation);
 
 }  // namespace brasslark

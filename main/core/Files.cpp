@@ -3,46 +3,40 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 #include <utility>
-#include <vector>
 
 #include "main/core/FileError.h"
 #include "main/core/FileSeam.h"
+#include "main/core/PathParts.h"
+#include "main/platform/Process.h"
 
 namespace brasslark {
 
 namespace {
+
+using platform::EntryKind;
+using platform::FileHandle;
+using platform::FileStatus;
+using platform::OpenMode;
 
 // Longest chain of symbolic links followed before giving up, as the kernel does.
 constexpr int MaxLinkHops = 40;
 // Room kept in a temporary file's name for the parts around the target's name.
 constexpr std::size_t MaxNameInTemporary = 150;
 
-// Everything up to and including the last "/"; empty for a bare name, which
-// then lies in the current folder.
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string ReadLink(const std::string& link, const std::string& userPath) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (length < 0) throw FileErrorFor(errno, userPath);
-    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
-    buffer.resize(buffer.size() * 2);
-  }
+// The error the seam injects into operation, or else the error of doing it.
+template <typename Call>
+int Checked(FileOperation operation, Call call) {
+  if (const int injected = InjectedError(operation)) return injected;
+  return call();
 }
 
 // What finally stands at a path once symbolic links are followed.
 struct LinkTarget {
   std::string Path;
-  int Error = 0;       // errno of looking at Path; ENOENT when nothing is there yet
-  struct stat Info {};  // when Error is 0
+  int Error = 0;      // of looking at Path; ENOENT when nothing is there yet
+  FileStatus Status;  // when Error is 0
 };
 
 // Follows the last part of path through symbolic links to what finally stands
@@ -51,44 +45,49 @@ struct LinkTarget {
 LinkTarget ResolveLinks(std::string path, const std::string& userPath) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
     LinkTarget found;
-    if (::lstat(path.c_str(), &found.Info) != 0) found.Error = errno;
-    if (found.Error != 0 || !S_ISLNK(found.Info.st_mode)) {
+    found.Error = platform::LinkStatusOf(path, found.Status);
+    if (found.Error != 0 || found.Status.Kind != EntryKind::SymbolicLink) {
       found.Path = std::move(path);
       return found;
     }
-    const std::string target = ReadLink(path, userPath);
-    path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + target;
+    std::string target;
+    if (const int error = platform::ReadLink(path, target)) throw FileErrorFor(error, userPath);
+    path = !target.empty() && target.front() == '/' ? target : FolderPart(path) + target;
   }
   throw FileErrorFor(ELOOP, userPath);
 }
 
-// close() that the seam can make fail; the descriptor is released either way.
-int CloseFile(int fd) {
-  if (InjectedFailure(FileOperation::Close)) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
+// Closing that the seam can make fail; the file is closed either way.
+int CloseFile(FileHandle& file) {
+  if (const int injected = InjectedError(FileOperation::Close)) {
+    (void)file.Close();
+    return injected;
   }
-  return ::close(fd);
+  return file.Close();
 }
 
 // Creates a new, empty file beside target, under a name no one else uses, with
-// the permissions a newly created file gets. Returns -1 with errno set.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+// the permissions a newly created file gets.
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath, FileHandle& file) {
   static std::atomic<unsigned> counter{0};
-  static const pid_t processId = ::getpid();
-  const std::string folder = FolderOf(target);
+  static const uint64_t processId = platform::ProcessId();
+  const std::string folder = FolderPart(target);
   const std::string name = target.substr(folder.size()).substr(0, MaxNameInTemporary);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryPath = folder + "." + name + "." + std::to_string(processId) + "-" +
                     std::to_string(counter.fetch_add(1)) + ".tmp";
-    if (InjectedFailure(FileOperation::Create)) return -1;
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (const int injected = InjectedError(FileOperation::Create)) return injected;
+    const int error = file.Open(temporaryPath, OpenMode::CreateNew);
+    if (error != EEXIST) return error;
   }
-  errno = EEXIST;
-  return -1;
+  return EEXIST;
+}
+
+// What stands at path, links followed; nothing when it cannot be looked at.
+std::optional<FileStatus> StatusIfThere(const std::string& path) {
+  FileStatus status;
+  if (platform::StatusOf(path, status) != 0) return std::nullopt;
+  return status;
 }
 
 }  // namespace
@@ -108,104 +107,88 @@ bool IsTemporaryFileName(std::string_view name) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  const std::optional<FileStatus> status = StatusIfThere(path);
+  return status && status->Kind != EntryKind::Folder;
 }
 
 bool FolderExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const std::optional<FileStatus> status = StatusIfThere(path);
+  return status && status->Kind == EntryKind::Folder;
 }
 
 bool IsSameFile(const std::string& path, const std::string& otherPath) {
-  struct stat info {};
-  struct stat otherInfo {};
-  return ::stat(path.c_str(), &info) == 0 && ::stat(otherPath.c_str(), &otherInfo) == 0 &&
-         info.st_dev == otherInfo.st_dev && info.st_ino == otherInfo.st_ino;
+  const std::optional<FileStatus> status = StatusIfThere(path);
+  if (!status) return false;
+  const std::optional<FileStatus> otherStatus = StatusIfThere(otherPath);
+  return otherStatus && status->Identity == otherStatus->Identity;
 }
 
-namespace {
-
-// Non-blocking, so that a named pipe opens at once, shows size 0 and is
-// turned away as too small instead of waiting for a writer. Reading a regular
-// file is not affected.
-int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
-
-}  // namespace
-
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
-  fd_ = InjectedFailure(FileOperation::Open) ? -1 : OpenForReading(path_);
-  if (fd_ < 0) throw FileErrorFor(errno, path_);
+  if (const int error = Checked(FileOperation::Open, [&] { return file_.Open(path_, OpenMode::Read); })) {
+    throw FileErrorFor(error, path_);
+  }
 }
 
 std::optional<InputFile> InputFile::OpenIfExists(std::string path) {
   // Opened first and looked at afterwards, which in a batch saves a look-up
   // per file; the file system is asked again only when the opening fails.
-  const int fd = InjectedFailure(FileOperation::Open) ? -1 : OpenForReading(path);
-  if (fd < 0) {
-    const int openError = errno;
+  FileHandle handle;
+  if (const int openError = Checked(FileOperation::Open, [&] { return handle.Open(path, OpenMode::Read); })) {
     if (!FileExists(path)) return std::nullopt;
     throw FileErrorFor(openError, path);
   }
-  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), fd, -1));
-  struct stat info {};
-  if (InjectedFailure(FileOperation::Size) || ::fstat(fd, &info) != 0) throw FileErrorFor(errno, file->path_);
-  if (S_ISDIR(info.st_mode)) return std::nullopt;
-  file->size_ = info.st_size;
+  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), std::move(handle), -1));
+  FileStatus status;
+  if (const int error = Checked(FileOperation::Size, [&] { return file->file_.Status(status); })) {
+    throw FileErrorFor(error, file->path_);
+  }
+  if (status.Kind == EntryKind::Folder) return std::nullopt;
+  file->size_ = status.Size;
   return file;
 }
 
-InputFile::InputFile(std::string path, int fd, int64_t size) : path_(std::move(path)), fd_(fd), size_(size) {}
+InputFile::InputFile(std::string path, FileHandle file, int64_t size)
+    : path_(std::move(path)), file_(std::move(file)), size_(size) {}
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+InputFile::InputFile(InputFile&& other) noexcept = default;
 
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    path_ = std::move(other.path_);
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-  }
-  return *this;
-}
+InputFile& InputFile::operator=(InputFile&& other) noexcept = default;
 
-InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+InputFile::~InputFile() = default;
 
 int64_t InputFile::Size() const {
   if (size_ >= 0) return size_;
-  struct stat info {};
-  if (InjectedFailure(FileOperation::Size) || ::fstat(fd_, &info) != 0) throw FileErrorFor(errno, path_);
-  return info.st_size;
+  FileStatus status;
+  if (const int error = Checked(FileOperation::Size, [&] { return file_.Status(status); })) {
+    throw FileErrorFor(error, path_);
+  }
+  return status.Size;
 }
 
 void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   // A positioned read: the seek is part of every read.
-  if (InjectedFailure(FileOperation::Seek)) throw FileErrorFor(errno, path_);
+  if (const int error = InjectedError(FileOperation::Seek)) throw FileErrorFor(error, path_);
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = InjectedFailure(FileOperation::Read) ? -1 : ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw FileErrorFor(errno, path_);
-    }
+    std::size_t got = 0;
+    const int error = Checked(FileOperation::Read, [&] {
+      return file_.ReadAt(offset + static_cast<int64_t>(done), buffer.subspan(done), got);
+    });
+    if (error != 0) throw FileErrorFor(error, path_);
     if (got == 0) throw FileError("Read beyond end of file: " + path_);
-    done += static_cast<std::size_t>(got);
+    done += got;
   }
 }
 
 void InputFile::Close() {
-  const int fd = std::exchange(fd_, -1);
-  if (fd >= 0 && CloseFile(fd) != 0) throw FileErrorFor(errno, path_);
+  if (!file_.IsOpen()) return;
+  if (const int error = CloseFile(file_)) throw FileErrorFor(error, path_);
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw FileErrorFor(errno, path);
-  if (S_ISDIR(info.st_mode)) throw FileErrorFor(EISDIR, path);
+  FileStatus status;
+  if (const int error = platform::StatusOf(path, status)) throw FileErrorFor(error, path);
+  if (status.Kind == EntryKind::Folder) throw FileErrorFor(EISDIR, path);
   InputFile input(path);
   std::string bytes(static_cast<std::size_t>(input.Size()), '\0');
   input.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
@@ -224,21 +207,16 @@ OutputFile::OutputFile(std::string path, Method method) : path_(std::move(path))
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)),
       method_(other.method_),
-      fd_(std::exchange(other.fd_, -1)),
+      file_(std::move(other.file_)),
       targetPath_(std::move(other.targetPath_)),
       tempPath_(std::exchange(other.tempPath_, std::string())),
       replacesExisting_(other.replacesExisting_),
-      oldMode_(other.oldMode_),
-      oldOwner_(other.oldOwner_),
-      oldGroup_(other.oldGroup_),
-      newMode_(other.newMode_),
-      newOwner_(other.newOwner_),
-      newGroup_(other.newGroup_),
+      oldOwnership_(other.oldOwnership_),
+      newOwnership_(other.newOwnership_),
       oldLength_(other.oldLength_),
       createdNew_(other.createdNew_),
       regularFile_(other.regularFile_),
-      device_(other.device_),
-      inode_(other.inode_),
+      identity_(other.identity_),
       finished_(std::exchange(other.finished_, true)),
       interruptRecord_(std::move(other.interruptRecord_)) {}
 
@@ -248,114 +226,118 @@ OutputFile OutputFile::Replace(const std::string& path) {
   OutputFile file(path, Method::Rename);
   LinkTarget target = ResolveLinks(path, path);
   file.targetPath_ = std::move(target.Path);
-  const struct stat& info = target.Info;
-  if (InjectedFailure(FileOperation::Size)) throw FileErrorFor(errno, path);
+  const FileStatus& found = target.Status;
+  if (const int error = InjectedError(FileOperation::Size)) throw FileErrorFor(error, path);
   if (target.Error != 0) {
     if (target.Error != ENOENT) throw FileErrorFor(target.Error, path);
-  } else if (S_ISDIR(info.st_mode)) {
+  } else if (found.Kind == EntryKind::Folder) {
     throw FileErrorFor(EISDIR, path);
-  } else if (S_ISREG(info.st_mode)) {
+  } else if (found.Kind == EntryKind::Regular) {
     // Renaming over a file needs only the folder's permission; a file that
     // the user may not write is refused, as rewriting it in place would be.
-    if (::faccessat(AT_FDCWD, file.targetPath_.c_str(), W_OK, AT_EACCESS) != 0) throw FileErrorFor(errno, path);
+    if (const int error = platform::CheckWritable(file.targetPath_)) throw FileErrorFor(error, path);
     file.replacesExisting_ = true;
-    file.oldMode_ = info.st_mode & 07777;
-    file.oldOwner_ = info.st_uid;
-    file.oldGroup_ = info.st_gid;
+    file.oldOwnership_ = found.Ownership;
   } else {
     // A device or a pipe cannot be swapped for a file without breaking what
     // reads from it, so it is written in place.
     file.method_ = Method::InPlace;
-    file.fd_ = InjectedFailure(FileOperation::Create) ? -1
-                                                     : ::open(file.targetPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (file.fd_ < 0) throw FileErrorFor(errno, path);
+    if (const int error = Checked(FileOperation::Create,
+                                  [&] { return file.file_.Open(file.targetPath_, OpenMode::Overwrite); })) {
+      throw FileErrorFor(error, path);
+    }
     return file;
   }
+  int error = 0;
   {
-    // Held back so that the temporary file never exists unrecorded.
-    InterruptsHeldBack held;
-    file.fd_ = CreateTemporaryBeside(file.targetPath_, file.tempPath_);
-    if (file.fd_ >= 0) file.interruptRecord_.RecordTemporary(file.tempPath_);
+    // The temporary file never exists unrecorded.
+    const InterruptCleanupLock lock;
+    error = CreateTemporaryBeside(file.targetPath_, file.tempPath_, file.file_);
+    if (error == 0) file.interruptRecord_.RecordTemporary(lock, file.tempPath_);
   }
-  if (file.fd_ < 0) {
+  if (error != 0) {
     file.tempPath_.clear();
-    throw FileErrorFor(errno, path);
+    throw FileErrorFor(error, path);
   }
   if (file.replacesExisting_) {
-    struct stat created {};
-    if (::fstat(file.fd_, &created) != 0) file.Fail(errno);
-    file.newMode_ = created.st_mode & 07777;
-    file.newOwner_ = created.st_uid;
-    file.newGroup_ = created.st_gid;
+    FileStatus created;
+    if (const int statusError = file.file_.Status(created)) file.Fail(statusError);
+    file.newOwnership_ = created.Ownership;
   }
   return file;
 }
 
 OutputFile OutputFile::Append(const std::string& path) {
   OutputFile file(path, Method::Append);
-  InterruptsHeldBack held;
+  // From opening the file to recording it: an interrupt finds it recorded
+  // or not yet touched.
+  const InterruptCleanupLock lock;
+  int error = 0;
   if (FileExists(path)) {
-    file.fd_ = InjectedFailure(FileOperation::Open) ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    error = Checked(FileOperation::Open, [&] { return file.file_.Open(path, OpenMode::Append); });
   } else {
-    file.fd_ = InjectedFailure(FileOperation::Create)
-                   ? -1
-                   : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    file.createdNew_ = file.fd_ >= 0;
+    error = Checked(FileOperation::Create, [&] { return file.file_.Open(path, OpenMode::CreateOrEmpty); });
+    file.createdNew_ = error == 0;
   }
-  if (file.fd_ < 0) throw FileErrorFor(errno, path);
-  struct stat info {};
-  if (InjectedFailure(FileOperation::Size) || ::fstat(file.fd_, &info) != 0) file.Fail(errno);
-  file.regularFile_ = S_ISREG(info.st_mode);
-  file.oldLength_ = info.st_size;
-  file.device_ = info.st_dev;
-  file.inode_ = info.st_ino;
+  if (error != 0) throw FileErrorFor(error, path);
+  FileStatus status;
+  if (const int statusError = Checked(FileOperation::Size, [&] { return file.file_.Status(status); })) {
+    file.FailLocked(lock, statusError);
+  }
+  file.regularFile_ = status.Kind == EntryKind::Regular;
+  file.oldLength_ = status.Size;
+  file.identity_ = status.Identity;
   if (file.regularFile_) {
-    file.interruptRecord_.RecordAppend(file.fd_, file.oldLength_, file.createdNew_, path, file.device_, file.inode_);
+    file.interruptRecord_.RecordAppend(lock, file.file_.Reference(), file.oldLength_, file.createdNew_, path,
+                                       file.identity_);
   }
   return file;
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes) {
+  // The cleanup cuts a common file back through its descriptor: no write may
+  // land behind the cut.
+  std::optional<InterruptCleanupLock> lock;
+  if (AppendsToRegularFile()) lock.emplace();
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written =
-        InjectedFailure(FileOperation::Write) ? -1 : ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
+    std::size_t written = 0;
+    const int error = Checked(FileOperation::Write, [&] { return file_.Write(bytes.subspan(done), written); });
+    if (error != 0) {
+      if (lock) FailLocked(*lock, error);
+      Fail(error);
     }
     // A write that makes no progress means the medium takes no more.
-    if (written == 0) Fail(ENOSPC);
-    done += static_cast<std::size_t>(written);
+    if (written == 0) {
+      if (lock) FailLocked(*lock, ENOSPC);
+      Fail(ENOSPC);
+    }
+    done += written;
   }
 }
 
 void OutputFile::Commit() {
   if (method_ == Method::Rename && replacesExisting_) {
     // The new file stands in for the old one: same permissions, and the same
-    // owner where that is allowed. Most often it was created with both
-    // already, and then neither is touched. Giving a file its owner clears
-    // its set-user-ID and set-group-ID bits, as it always has here, so such
-    // a file still goes through it.
-    if (newMode_ != oldMode_ && ::fchmod(fd_, oldMode_) != 0) Fail(errno);
-    const bool setId = (oldMode_ & (S_ISUID | S_ISGID)) != 0;
-    if ((setId || newOwner_ != oldOwner_ || newGroup_ != oldGroup_) && ::fchown(fd_, oldOwner_, oldGroup_) != 0) {
-      // Only the superuser may give a file away; keeping our own is fine.
-    }
+    // owner where that is allowed.
     // No fsync: it protects against a power cut, not a failing write, and
     // waiting for the disk made a batch replacing 1,000 outputs twenty times
     // slower.
+    if (const int error = file_.TakeOver(oldOwnership_, newOwnership_)) Fail(error);
   }
-  // The record names the descriptor, which is about to close; an append is
-  // complete by now.
-  if (method_ == Method::Append) interruptRecord_.Forget();
-  const int fd = std::exchange(fd_, -1);
-  if (CloseFile(fd) != 0) Fail(errno);
+  // Closed and moved into place together with forgetting the record, so
+  // that the cleanup never acts on a descriptor that was closed (and maybe
+  // reused) or removes a file that is already in place.
+  const InterruptCleanupLock lock;
+  if (const int error = CloseFile(file_)) FailLocked(lock, error);
   if (method_ == Method::Rename) {
-    if (InjectedFailure(FileOperation::Rename) || ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
+    if (const int error =
+            Checked(FileOperation::Rename, [&] { return platform::Rename(tempPath_, targetPath_); })) {
+      FailLocked(lock, error);
+    }
     tempPath_.clear();
   }
-  interruptRecord_.Forget();
+  interruptRecord_.Forget(lock);
   finished_ = true;
 }
 
@@ -364,27 +346,37 @@ void OutputFile::Fail(int errorNumber) {
   throw FileErrorFor(errorNumber, path_);
 }
 
+void OutputFile::FailLocked(const InterruptCleanupLock& lock, int errorNumber) {
+  UndoLocked(lock);
+  throw FileErrorFor(errorNumber, path_);
+}
+
 void OutputFile::Undo() noexcept {
+  if (finished_) return;
+  const InterruptCleanupLock lock;
+  UndoLocked(lock);
+}
+
+void OutputFile::UndoLocked(const InterruptCleanupLock& lock) noexcept {
   if (std::exchange(finished_, true)) return;
-  if (method_ == Method::Append && regularFile_) {
+  if (AppendsToRegularFile()) {
     // Back to the length the common file had before this input, so that it
     // never holds a half-written piece.
-    if (InjectedFailure(FileOperation::Truncate)) {
+    if (InjectedError(FileOperation::Truncate) != 0) {
       // Nothing more can be done for the file than trying.
-    } else if (fd_ >= 0) {
-      (void)::ftruncate(fd_, oldLength_);
+    } else if (file_.IsOpen()) {
+      (void)file_.Truncate(oldLength_);
     } else {
-      (void)::truncate(path_.c_str(), oldLength_);
+      (void)platform::Truncate(path_, oldLength_);
     }
-    struct stat info {};
-    if (createdNew_ && ::lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_) {
-      ::unlink(path_.c_str());
+    FileStatus status;
+    if (createdNew_ && platform::LinkStatusOf(path_, status) == 0 && status.Identity == identity_) {
+      (void)platform::RemoveFile(path_);
     }
   }
-  if (method_ == Method::Append) interruptRecord_.Forget();
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  if (!tempPath_.empty()) ::unlink(std::exchange(tempPath_, std::string()).c_str());
-  interruptRecord_.Forget();
+  if (file_.IsOpen()) (void)file_.Close();
+  if (!tempPath_.empty()) (void)platform::RemoveFile(std::exchange(tempPath_, std::string()));
+  interruptRecord_.Forget(lock);
 }
 
 }  // namespace brasslark

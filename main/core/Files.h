@@ -12,9 +12,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "main/core/InterruptCleanup.h"
+#include "main/platform/FileSystem.h"
 
 namespace brasslark {
 
@@ -55,10 +55,10 @@ class InputFile {
   void Close();
 
  private:
-  InputFile(std::string path, int fd, int64_t size);
+  InputFile(std::string path, platform::FileHandle file, int64_t size);
 
   std::string path_;
-  int fd_ = -1;
+  platform::FileHandle file_;
   int64_t size_ = -1;  // as found when opened; -1 until then
 };
 
@@ -98,26 +98,26 @@ class OutputFile {
  private:
   enum class Method { Rename, InPlace, Append };
   OutputFile(std::string path, Method method);
+  // Undoing takes the interrupt cleanup's lock; the Locked forms are for a
+  // caller that holds it already.
   void Undo() noexcept;
+  void UndoLocked(const InterruptCleanupLock& lock) noexcept;
   [[noreturn]] void Fail(int errorNumber);
+  [[noreturn]] void FailLocked(const InterruptCleanupLock& lock, int errorNumber);
+  bool AppendsToRegularFile() const { return method_ == Method::Append && regularFile_; }
 
   std::string path_;        // as the user named it: every error message shows it
   Method method_;
-  int fd_ = -1;
+  platform::FileHandle file_;
   std::string targetPath_;  // Rename: where the file goes (a link resolved)
   std::string tempPath_;    // Rename: the file being written
   bool replacesExisting_ = false;
-  mode_t oldMode_ = 0;
-  uid_t oldOwner_ = 0;
-  gid_t oldGroup_ = 0;
-  mode_t newMode_ = 0;      // Rename: what the temporary file was created with
-  uid_t newOwner_ = 0;
-  gid_t newGroup_ = 0;
+  platform::FileOwnership oldOwnership_;
+  platform::FileOwnership newOwnership_;  // Rename: what the temporary file was created with
   int64_t oldLength_ = 0;   // Append: the length to return to on failure
   bool createdNew_ = false;
   bool regularFile_ = false;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  platform::FileIdentity identity_;  // Append: the file as opened
   bool finished_ = false;   // committed, undone, or moved from
   InterruptRecord interruptRecord_;  // what an interrupt undoes while writing
 };

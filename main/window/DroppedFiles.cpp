@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "main/converter/ConvertCommand.h"
+#include "main/core/PathParts.h"
 
 namespace brasslark {
 
 namespace {
-
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 std::string OneStarPattern(const std::vector<std::string>& names) {
   const std::size_t limit =
@@ -57,10 +56,10 @@ DroppedFilesInput InputForDroppedFiles(const std::vector<std::string>& paths) {
                                                 std::to_string(dropped.size() - 1) +
                                                 ": the input is one file at a time, or a pattern " + reason};
   };
-  const std::string folder = FolderOf(paths.front());
+  const std::string folder = FolderPart(paths.front());
   std::vector<std::string> names;
   for (const std::string& path : paths) {
-    if (FolderOf(path) != folder) return firstOnly("for files of one folder.");
+    if (FolderPart(path) != folder) return firstOnly("for files of one folder.");
     names.push_back(path.substr(folder.size()));
   }
 

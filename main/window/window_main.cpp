@@ -54,8 +54,9 @@ brasslark::DroppedFilesInput InputForFiles(const std::vector<std::string>& files
 
 int main(int argc, char** argv) {
   // A signal that ends the window in the middle of a conversion leaves no
-  // temporary file and no half-appended common file.
-  brasslark::InstallInterruptCleanup();
+  // temporary file and no half-appended common file. First of all, before
+  // Qt starts a thread of its own.
+  const brasslark::InterruptCleanup interruptCleanup;
   const brasslark::WindowCommandLine answered =
       brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
   if (answered.ExitCode) return *answered.ExitCode;

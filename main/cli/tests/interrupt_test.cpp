@@ -1,17 +1,24 @@
-// A batch stopped by SIGINT, SIGTERM or SIGHUP: the real command line program
-// runs in a child process over a large pattern and gets the signal at a
-// random moment, many times over. Whatever moment it is, the process ends by
-// that signal and leaves every file whole: no temporary file, each output the
+// A batch stopped by SIGINT, SIGTERM or SIGHUP, in both front ends: the real
+// command line program, and the window's configuration (a driver program that
+// presses Convert in the real window, whose batch runs on a worker thread
+// beside Qt's threads). The program runs in a child process over a large
+// pattern and gets the signal at a random moment, many times over. Whatever
+// moment it is, it leaves every file whole: no temporary file, each output the
 // old one or the complete new one, the common file its old content followed
-// by whole pieces only.
+// by whole pieces only. A signal that comes before the batch has ended ends
+// the process, as that signal.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <csignal>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -19,6 +26,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "main/core/Files.h"
@@ -32,15 +40,38 @@ using namespace testsupport;
 
 constexpr int Inputs = 60;
 constexpr std::size_t SamplesPerInput = 40000;
-constexpr int TriesPerCase = 20;
+constexpr int TriesPerCase = 24;
 const std::string OldContent = "an output from an earlier run";
 
-// The program on inputs/*.wav with the given options and destination, stdout
-// and stderr thrown away. Returns its process id.
-pid_t StartBatch(const TempDir& folder, const std::vector<std::string>& options, const std::string& dest) {
-  std::vector<std::string> arguments{BRASSLARK_CLI_PATH, "-b", "8", "-d", dest};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.push_back(folder / "inputs/*.wav");
+enum class FrontEnd { CommandLine, Window };
+
+struct InterruptCase {
+  std::string Name;
+  int Signal;
+  bool OneFile;
+  FrontEnd Program;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.Name; }
+
+// The program on inputs/*.wav, at 8 bits per value, writing source text into
+// the folder dest or a program for every input into the common file
+// dest/all.prg; stdout and stderr thrown away. Returns its process id.
+pid_t StartBatch(const TempDir& folder, const InterruptCase& c, const std::string& destFolder) {
+  const std::string pattern = folder / "inputs/*.wav";
+  const std::string dest = c.OneFile ? destFolder + "all.prg" : destFolder;
+  std::vector<std::string> arguments;
+  if (c.Program == FrontEnd::CommandLine) {
+    arguments = {BRASSLARK_CLI_PATH, "-b", "8", "-d", dest, "-k", c.OneFile ? "prg" : "asm"};
+    if (c.OneFile) arguments.push_back("-1");
+    arguments.push_back(pattern);
+  } else {
+    // Settings of their own for every run: a run killed while saving them
+    // can leave Qt's lock file half written, which holds up the next run
+    // that saves there for half a minute.
+    arguments = {BRASSLARK_WINDOW_DRIVER_PATH, pattern, dest, c.OneFile ? "prg" : "asm",
+                 c.OneFile ? "one" : "files", destFolder + "settings.ini"};
+  }
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -62,15 +93,133 @@ int WaitFor(pid_t child) {
   return status;
 }
 
-std::string InputName(int i) { return "take" + std::to_string(1000 + i) + ".wav"; }
+// The child's status when it has ended already.
+std::optional<int> EndedAlready(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, WNOHANG) == child) return status;
+  return std::nullopt;
+}
 
-struct InterruptCase {
-  const char* Name;
-  int Signal;
-  bool OneFile;
+std::string InputName(int i) { return "take" + std::to_string(1000 + i) + ".wav"; }
+std::string OutputName(int i) { return "take" + std::to_string(1000 + i) + ".asm"; }
+
+int64_t SizeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+bool HoldsTemporaryFile(const std::string& folder) {
+  for (const std::string& name : FolderEntries(folder)) {
+    if (brasslark::IsTemporaryFileName(name)) return true;
+  }
+  return false;
+}
+
+// How far a batch writing into dest had come, as its files show: an output
+// written or being written, the last one complete. Outputs are written in the
+// order of the inputs' names, and the old content is shorter than any new one.
+struct Progress {
+  bool Began = false;
+  bool Ended = false;
 };
 
-class InterruptTest : public testing::TestWithParam<InterruptCase> {
+Progress ProgressIn(const std::string& dest, bool oneFile, std::size_t wholeSize) {
+  const auto oldSize = static_cast<int64_t>(OldContent.size());
+  if (oneFile) {
+    const int64_t size = SizeOf(dest + "all.prg");
+    return {size > oldSize, size == oldSize + static_cast<int64_t>(wholeSize)};
+  }
+  return {SizeOf(dest + OutputName(0)) != oldSize || HoldsTemporaryFile(dest),
+          SizeOf(dest + OutputName(Inputs - 1)) != oldSize};
+}
+
+// Outputs of an earlier run, standing where a batch writes.
+void WriteOldOutputs(const std::string& dest, bool oneFile) {
+  if (oneFile) {
+    WriteFileBytes(dest + "all.prg", OldContent);
+    return;
+  }
+  for (int i = 0; i < Inputs; ++i) WriteFileBytes(dest + OutputName(i), OldContent);
+}
+
+using Clock = std::chrono::steady_clock;
+using Microseconds = std::chrono::microseconds;
+
+void PauseBetweenLooks() { std::this_thread::sleep_for(Microseconds(200)); }
+
+// True when the batch writing into dest has written its first done outputs
+// (pieces of the given size, into a common file), or has begun when done is 0.
+bool HasWritten(const std::string& dest, bool oneFile, int done, std::size_t piece) {
+  if (done == 0) return ProgressIn(dest, oneFile, std::string::npos).Began;
+  const auto oldSize = static_cast<int64_t>(OldContent.size());
+  if (oneFile) return SizeOf(dest + "all.prg") >= oldSize + static_cast<int64_t>(piece) * done;
+  return SizeOf(dest + OutputName(done - 1)) != oldSize;
+}
+
+// Waits until HasWritten holds; the child's status instead when it ends
+// first.
+std::optional<int> WaitUntilWritten(pid_t child, const std::string& dest, bool oneFile, int done,
+                                    std::size_t piece) {
+  for (;;) {
+    if (const std::optional<int> ended = EndedAlready(child)) return ended;
+    if (HasWritten(dest, oneFile, done, piece)) return std::nullopt;
+    PauseBetweenLooks();
+  }
+}
+
+// An uninterrupted batch, watched through its files from its start: when its
+// first output appeared, when the last one was complete (the common file
+// grew for the last time), when its process had ended, and how.
+struct Watched {
+  Microseconds Began{};
+  Microseconds Ended{};
+  Microseconds Over{};
+  int Status = 0;
+};
+
+Watched WatchBatch(pid_t child, const std::string& dest, bool oneFile) {
+  const Clock::time_point started = Clock::now();
+  Watched watched;
+  bool begun = false;
+  int64_t lastLook = -1;
+  for (;;) {
+    const std::optional<int> status = EndedAlready(child);
+    const auto at = std::chrono::duration_cast<Microseconds>(Clock::now() - started);
+    const Progress progress = ProgressIn(dest, oneFile, std::string::npos);
+    if (progress.Began && !begun) {
+      begun = true;
+      watched.Began = at;
+    }
+    const int64_t look = oneFile ? SizeOf(dest + "all.prg") : (progress.Ended ? 1 : 0);
+    if (look != lastLook) {
+      lastLook = look;
+      watched.Ended = at;
+    }
+    if (status) {
+      watched.Over = at;
+      watched.Status = *status;
+      return watched;
+    }
+    PauseBetweenLooks();
+  }
+}
+
+// Where two files' bytes first differ; npos when they are the same. Said
+// instead of both whole files, which a failure would print (and diff).
+std::size_t FirstDifference(const std::string& bytes, const std::string& expected) {
+  const auto [at, expectedAt] = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+  if (at == bytes.end() && expectedAt == expected.end()) return std::string::npos;
+  return static_cast<std::size_t>(at - bytes.begin());
+}
+
+std::string Describe(int status) {
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  return "status " + std::to_string(status);
+}
+
+// The inputs of every batch here, made once for each suite.
+class BatchInputs : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempDir;
@@ -85,57 +234,71 @@ class InterruptTest : public testing::TestWithParam<InterruptCase> {
     folder_ = nullptr;
   }
 
-  static std::vector<std::string> Options(const InterruptCase& c) {
-    if (c.OneFile) return {"-k", "prg", "-1"};
-    return {"-k", "asm"};
-  }
-  static std::string OutputName(int i) { return "take" + std::to_string(1000 + i) + ".asm"; }
-
   static TempDir* folder_;
 };
 
-TempDir* InterruptTest::folder_ = nullptr;
+TempDir* BatchInputs::folder_ = nullptr;
+
+class InterruptTest : public BatchInputs, public testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptTest, LeavesEveryFileWhole) {
   const InterruptCase& c = GetParam();
   const TempDir& folder = *folder_;
 
-  // What an uninterrupted batch writes, and how long it takes.
+  // What an uninterrupted batch writes, and when.
   const std::string reference = folder / "reference/";
   ::mkdir(reference.c_str(), 0777);
-  const auto started = std::chrono::steady_clock::now();
-  const int referenceStatus = WaitFor(StartBatch(folder, Options(c), c.OneFile ? reference + "all.prg" : reference));
-  const auto duration = std::chrono::steady_clock::now() - started;
-  ASSERT_TRUE(WIFEXITED(referenceStatus) && WEXITSTATUS(referenceStatus) == 0);
-  const std::string whole = c.OneFile ? ReadFileBytes(reference + "all.prg") : std::string();
+  WriteOldOutputs(reference, c.OneFile);
+  const Watched run = WatchBatch(StartBatch(folder, c, reference), reference, c.OneFile);
+  ASSERT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << Describe(run.Status);
+  // The common file: its old content, then a whole piece for every input.
+  std::string whole;
+  if (c.OneFile) {
+    const std::string written = ReadFileBytes(reference + "all.prg");
+    ASSERT_EQ(written.substr(0, OldContent.size()), OldContent);
+    whole = written.substr(OldContent.size());
+  }
   const std::size_t piece = whole.size() / Inputs;
   ASSERT_EQ(piece * Inputs, whole.size());
 
-  std::mt19937 random(static_cast<unsigned>(c.Signal) * 7919u + (c.OneFile ? 1u : 0u));
-  const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-  std::uniform_int_distribution<long long> moment(0, longest);
-  int stoppedBySignal = 0;
+  std::mt19937 random(static_cast<unsigned>(c.Signal) * 7919u + (c.OneFile ? 1u : 0u) +
+                      (c.Program == FrontEnd::Window ? 2u : 0u));
+  // The command line starts in an instant: the signal comes at any moment
+  // of its run. The window takes longer to open and to close than many a
+  // batch takes; there the signal comes while one of the outputs is being
+  // written: once the outputs before it are, at a moment within the time an
+  // output takes.
+  const Microseconds longest = c.Program == FrontEnd::Window ? (run.Ended - run.Began) / Inputs : run.Over;
+  std::uniform_int_distribution<long long> moment(0, longest.count());
+  std::uniform_int_distribution<int> outputsBefore(0, Inputs - 1);
+  int beforeTheEnd = 0;
+  int midBatch = 0;
   for (int attempt = 0; attempt < TriesPerCase; ++attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     const std::string dest = folder / ("dest" + std::to_string(attempt) + "/");
     ::mkdir(dest.c_str(), 0777);
-    // Outputs of an earlier run stand where this batch writes.
-    if (c.OneFile) {
-      WriteFileBytes(dest + "all.prg", OldContent);
-    } else {
-      for (int i = 0; i < Inputs; ++i) WriteFileBytes(dest + OutputName(i), OldContent);
-    }
+    WriteOldOutputs(dest, c.OneFile);
 
-    const pid_t child = StartBatch(folder, Options(c), c.OneFile ? dest + "all.prg" : dest);
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(child, c.Signal);
-    const int status = WaitFor(child);
-    // A batch that finished before the signal came is whole all the same.
-    if (WIFSIGNALED(status)) {
+    const pid_t child = StartBatch(folder, c, dest);
+    std::optional<int> ended;
+    if (c.Program == FrontEnd::Window) ended = WaitUntilWritten(child, dest, c.OneFile, outputsBefore(random), piece);
+    if (!ended) std::this_thread::sleep_for(Microseconds(moment(random)));
+    // Looked at before the signal goes, so that a batch seen unfinished was
+    // unfinished when the signal came.
+    if (!ended) ended = EndedAlready(child);
+    const Progress progress = ProgressIn(dest, c.OneFile, whole.size());
+    if (!ended) ::kill(child, c.Signal);
+    const int status = ended ? *ended : WaitFor(child);
+    if (!ended && !progress.Ended) {
+      ++beforeTheEnd;
+      if (progress.Began) ++midBatch;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+          << "signalled before the batch ended, then " << Describe(status);
+    } else if (WIFSIGNALED(status)) {
+      // A batch that had ended may still be stopped on its way out.
       EXPECT_EQ(WTERMSIG(status), c.Signal);
-      ++stoppedBySignal;
     } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
     }
 
     for (const std::string& name : FolderEntries(dest)) {
@@ -146,12 +309,14 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
       ASSERT_GE(common.size(), OldContent.size());
       const std::size_t appended = common.size() - OldContent.size();
       EXPECT_EQ(appended % piece, 0u) << "a piece of " << piece << " bytes cut at " << appended % piece;
-      EXPECT_EQ(common, OldContent + whole.substr(0, appended)) << "appended " << appended;
+      EXPECT_EQ(FirstDifference(common, OldContent + whole.substr(0, appended)), std::string::npos)
+          << "appended " << appended;
     } else {
       for (int i = 0; i < Inputs; ++i) {
         const std::string output = ReadFileBytes(dest + OutputName(i));
         if (output != OldContent) {
-          ASSERT_EQ(output, ReadFileBytes(reference + OutputName(i))) << OutputName(i) << " is neither old nor new";
+          ASSERT_EQ(FirstDifference(output, ReadFileBytes(reference + OutputName(i))), std::string::npos)
+              << OutputName(i) << " is neither old nor new";
         }
       }
     }
@@ -162,17 +327,52 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
               WaveFile(NoiseSamples(SamplesPerInput, static_cast<uint32_t>(i + 1))));
   }
   std::filesystem::remove_all(reference);
-  // Most tries land in the middle of the batch; say how many did.
-  std::printf("[ interrupted ] %d of %d runs ended by signal %d\n", stoppedBySignal, TriesPerCase, c.Signal);
+  // Most tries land before the batch has ended, most of those in its middle;
+  // say how many did.
+  std::printf("[ interrupted ] %d of %d runs signalled before the batch ended, %d of them mid-batch; signal %d\n",
+              beforeTheEnd, TriesPerCase, midBatch, c.Signal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
-                         testing::Values(InterruptCase{"InterruptIntoFiles", SIGINT, false},
-                                         InterruptCase{"InterruptIntoOneFile", SIGINT, true},
-                                         InterruptCase{"TerminateIntoFiles", SIGTERM, false},
-                                         InterruptCase{"TerminateIntoOneFile", SIGTERM, true},
-                                         InterruptCase{"HangUpIntoFiles", SIGHUP, false},
-                                         InterruptCase{"HangUpIntoOneFile", SIGHUP, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+class IgnoredInterruptTest : public BatchInputs {};
+
+// Under nohup a closed terminal does not stop a batch: a hang-up that was
+// ignored when the program started stays ignored, and every file converts.
+TEST_F(IgnoredInterruptTest, HangUpIgnoredAtStartStaysIgnored) {
+  const InterruptCase c{"HangUpIgnored", SIGHUP, false, FrontEnd::CommandLine};
+  const std::string dest = *folder_ / "dest/";
+  ::mkdir(dest.c_str(), 0777);
+  WriteOldOutputs(dest, false);
+  // The program inherits the ignored hang-up, as from nohup.
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGHUP, &ignore, &before);
+  const pid_t child = StartBatch(*folder_, c, dest);
+  ::sigaction(SIGHUP, &before, nullptr);
+
+  std::optional<int> status = WaitUntilWritten(child, dest, false, 0, 0);
+  if (!status) {
+    ::kill(child, SIGHUP);
+    status = WaitFor(child);
+  }
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status);
+  for (int i = 0; i < Inputs; ++i) EXPECT_NE(ReadFileBytes(dest + OutputName(i)), OldContent) << OutputName(i);
+}
+
+// Each signal into separate outputs and into one common file.
+std::vector<InterruptCase> CasesFor(FrontEnd program) {
+  const std::pair<const char*, int> signals[] = {{"Interrupt", SIGINT}, {"Terminate", SIGTERM}, {"HangUp", SIGHUP}};
+  std::vector<InterruptCase> cases;
+  for (const auto& [name, signal] : signals) {
+    cases.push_back({std::string(name) + "IntoFiles", signal, false, program});
+    cases.push_back({std::string(name) + "IntoOneFile", signal, true, program});
+  }
+  return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<InterruptCase>& info) { return info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, testing::ValuesIn(CasesFor(FrontEnd::CommandLine)), CaseName);
+INSTANTIATE_TEST_SUITE_P(WindowSignals, InterruptTest, testing::ValuesIn(CasesFor(FrontEnd::Window)), CaseName);
 
 }  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+// The file system as the operating system offers it: what stands at a path,
+// open files, and the few changes made to folders (rename, remove). Nothing
+// here checks or explains: every call gives an error number, 0 when it worked,
+// else the errno value of the reason (a system with codes of its own gives the
+// errno value of the same reason), and main/core/Files.h turns it into the
+// user's words. Paths are the system's own bytes; a relative path starts at the
+// current folder.
+//
+// Every call names its file by path. Calls relative to an open folder can join
+// as overloads that take the folder first, beside these.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace brasslark::platform {
+
+enum class EntryKind { Regular, Folder, SymbolicLink, Other };
+
+// Which file an entry is: two paths with one identity lead to the same file.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Number = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Who may do what with a file: what a replacement takes over from the file it
+// replaces.
+struct FileOwnership {
+  uint32_t Permissions = 0;
+  uint32_t User = 0;
+  uint32_t Group = 0;
+};
+
+struct FileStatus {
+  EntryKind Kind = EntryKind::Other;
+  int64_t Size = 0;
+  FileIdentity Identity;
+  FileOwnership Ownership;
+};
+
+// What stands at path, symbolic links followed.
+int StatusOf(const std::string& path, FileStatus& status);
+// What stands at path itself: a symbolic link is reported as one.
+int LinkStatusOf(const std::string& path, FileStatus& status);
+// The text that the symbolic link at path holds.
+int ReadLink(const std::string& path, std::string& target);
+// 0 when the running user may write the file at path, as its permissions say.
+int CheckWritable(const std::string& path);
+// Moves the entry at from to to, replacing a file there in one step.
+int Rename(const std::string& from, const std::string& to);
+int RemoveFile(const std::string& path);
+// Cuts the file at path back (or out) to length bytes.
+int Truncate(const std::string& path, int64_t length);
+
+// Calls each with the name of every entry of the folder at path, "." and ".."
+// included, in the order the system lists them. A folder that is not there
+// gives ENOENT or ENOTDIR.
+int ListFolder(const std::string& path, const std::function<void(const char* name)>& each);
+
+enum class OpenMode {
+  // For reading. A named pipe opens at once rather than waiting for a writer.
+  Read,
+  // A new, empty file with the permissions a new file gets; EEXIST when
+  // anything stands at the path.
+  CreateNew,
+  // An existing file or device, emptied and written from its start.
+  Overwrite,
+  // An existing file; every write goes to its end.
+  Append,
+  // A new file, or the existing one emptied.
+  CreateOrEmpty,
+};
+
+// Names a file that a FileHandle holds open, without owning it: for the
+// interrupt cleanup, which cuts back a file that another thread is writing.
+// Valid for as long as that handle stays open.
+class OpenFileReference {
+ public:
+  int Truncate(int64_t length) const;
+
+ private:
+  friend class FileHandle;
+  explicit OpenFileReference(std::intptr_t native) : native_(native) {}
+  std::intptr_t native_;
+};
+
+// One open file. Close() reports what closing found; a handle that goes
+// while still open is closed without a word.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // Opens the file at path, closing whatever the handle held.
+  int Open(const std::string& path, OpenMode mode);
+  bool IsOpen() const;
+
+  int Status(FileStatus& status) const;
+  // Reads at most buffer.size() bytes starting at offset; got is 0 at the
+  // end of the file.
+  int ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& got) const;
+  // Writes at most bytes.size() bytes; written says how many went.
+  int Write(std::span<const uint8_t> bytes, std::size_t& written);
+  int Truncate(int64_t length) const;
+  // Gives the file the permissions and owner of wanted; asCreated is what it
+  // has now. The owner changes only where the system lets the user give a
+  // file away; where it does not, the file stays the user's own.
+  int TakeOver(const FileOwnership& wanted, const FileOwnership& asCreated);
+  // The handle is closed afterwards even when closing fails.
+  int Close();
+
+  OpenFileReference Reference() const { return OpenFileReference(native_); }
+
+ private:
+  std::intptr_t native_ = -1;
+};
+
+}  // namespace brasslark::platform

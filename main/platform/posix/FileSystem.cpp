@@ -1,0 +1,195 @@
+#include "main/platform/FileSystem.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace brasslark::platform {
+
+namespace {
+
+int Descriptor(std::intptr_t native) { return static_cast<int>(native); }
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::Regular;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  if (S_ISLNK(mode)) return EntryKind::SymbolicLink;
+  return EntryKind::Other;
+}
+
+FileStatus StatusFrom(const struct stat& info) {
+  FileStatus status;
+  status.Kind = KindOf(info.st_mode);
+  status.Size = info.st_size;
+  status.Identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  status.Ownership = {static_cast<uint32_t>(info.st_mode & 07777), static_cast<uint32_t>(info.st_uid),
+                      static_cast<uint32_t>(info.st_gid)};
+  return status;
+}
+
+int ErrorOf(int result) { return result == 0 ? 0 : errno; }
+
+// Every file is opened so that a program started from here does not inherit it.
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      // Non-blocking, so that a named pipe opens at once; reading a regular
+      // file is not affected.
+      return O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    case OpenMode::CreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    case OpenMode::Overwrite:
+      return O_WRONLY | O_TRUNC | O_CLOEXEC;
+    case OpenMode::Append:
+      return O_WRONLY | O_APPEND | O_CLOEXEC;
+    case OpenMode::CreateOrEmpty:
+      return O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  }
+  return O_RDONLY | O_CLOEXEC;
+}
+
+}  // namespace
+
+int StatusOf(const std::string& path, FileStatus& status) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  status = StatusFrom(info);
+  return 0;
+}
+
+int LinkStatusOf(const std::string& path, FileStatus& status) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno;
+  status = StatusFrom(info);
+  return 0;
+}
+
+int ReadLink(const std::string& path, std::string& target) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<std::size_t>(length));
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int CheckWritable(const std::string& path) {
+  // The effective user, as opening the file for writing would be judged.
+  return ErrorOf(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
+}
+
+int Rename(const std::string& from, const std::string& to) { return ErrorOf(::rename(from.c_str(), to.c_str())); }
+
+int RemoveFile(const std::string& path) { return ErrorOf(::unlink(path.c_str())); }
+
+int Truncate(const std::string& path, int64_t length) {
+  return ErrorOf(::truncate(path.c_str(), static_cast<off_t>(length)));
+}
+
+int ListFolder(const std::string& path, const std::function<void(const char* name)>& each) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return errno;
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    each(entry->d_name);
+  }
+  ::closedir(folder);
+  return error;
+}
+
+int OpenFileReference::Truncate(int64_t length) const {
+  return ErrorOf(::ftruncate(Descriptor(native_), static_cast<off_t>(length)));
+}
+
+FileHandle::~FileHandle() {
+  if (IsOpen()) ::close(Descriptor(native_));
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) ::close(Descriptor(native_));
+    native_ = std::exchange(other.native_, -1);
+  }
+  return *this;
+}
+
+int FileHandle::Open(const std::string& path, OpenMode mode) {
+  if (IsOpen()) ::close(Descriptor(std::exchange(native_, -1)));
+  const int fd = ::open(path.c_str(), OpenFlags(mode), 0666);
+  if (fd < 0) return errno;
+  native_ = fd;
+  return 0;
+}
+
+bool FileHandle::IsOpen() const { return native_ >= 0; }
+
+int FileHandle::Status(FileStatus& status) const {
+  struct stat info {};
+  if (::fstat(Descriptor(native_), &info) != 0) return errno;
+  status = StatusFrom(info);
+  return 0;
+}
+
+int FileHandle::ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& got) const {
+  for (;;) {
+    const ssize_t read = ::pread(Descriptor(native_), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (read >= 0) {
+      got = static_cast<std::size_t>(read);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int FileHandle::Write(std::span<const uint8_t> bytes, std::size_t& written) {
+  for (;;) {
+    const ssize_t wrote = ::write(Descriptor(native_), bytes.data(), bytes.size());
+    if (wrote >= 0) {
+      written = static_cast<std::size_t>(wrote);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int FileHandle::Truncate(int64_t length) const { return Reference().Truncate(length); }
+
+int FileHandle::TakeOver(const FileOwnership& wanted, const FileOwnership& asCreated) {
+  const int fd = Descriptor(native_);
+  // Most often the file was created with both already, and then neither is
+  // touched.
+  if (asCreated.Permissions != wanted.Permissions && ::fchmod(fd, static_cast<mode_t>(wanted.Permissions)) != 0) {
+    return errno;
+  }
+  // Giving a file its owner clears its set-user-ID and set-group-ID bits, as
+  // it always has here, so such a file still goes through it.
+  const bool setId = (wanted.Permissions & (S_ISUID | S_ISGID)) != 0;
+  if ((setId || asCreated.User != wanted.User || asCreated.Group != wanted.Group) &&
+      ::fchown(fd, static_cast<uid_t>(wanted.User), static_cast<gid_t>(wanted.Group)) != 0) {
+    // Only the superuser may give a file away; keeping our own is fine.
+  }
+  return 0;
+}
+
+int FileHandle::Close() {
+  const int fd = Descriptor(std::exchange(native_, -1));
+  return ErrorOf(::close(fd));
+}
+
+}  // namespace brasslark::platform

@@ -1,0 +1,47 @@
+#pragma once
+
+// The real window for a program that drives it without a user (the batch
+// benchmark, the child process of the interrupt test): its settings kept in
+// a file the program names, never the user's store, and every box that would
+// open printed on stderr instead.
+
+#include <QSettings>
+#include <QString>
+#include <cstdio>
+#include <memory>
+
+#include "main/window/TFormMain.h"
+
+namespace windowdriver {
+
+class PrintingBoxes : public brasslark::MessageBoxes {
+ public:
+  void Message(QWidget*, const QString& text) override { Print(text); }
+  void Error(QWidget*, const QString& text) override { Print(text); }
+  bool shown = false;
+
+ private:
+  void Print(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    shown = true;
+  }
+};
+
+// The window, created and shown.
+class DrivenWindow {
+ public:
+  explicit DrivenWindow(const QString& settingsPath) : form(SetupFor(settingsPath, boxes)) { form.show(); }
+
+  const std::shared_ptr<PrintingBoxes> boxes = std::make_shared<PrintingBoxes>();
+  brasslark::TFormMain form;
+
+ private:
+  static brasslark::FormMainSetup SetupFor(const QString& settingsPath, std::shared_ptr<PrintingBoxes> boxes) {
+    brasslark::FormMainSetup setup;
+    setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
+    setup.messageBoxes = std::move(boxes);
+    return setup;
+  }
+};
+
+}  // namespace windowdriver
