@@ -107,19 +107,16 @@ int64_t PreparedRecording::Stream(int64_t limit, const std::function<void(std::s
   return given;
 }
 
-int64_t PreparedRecording::WriteUnsigned8(const std::function<void(std::span<const uint8_t>)>& write) {
+void PreparedRecording::WriteLevelled(const std::function<void(std::span<const float>)>& write) {
   const auto factor = static_cast<float>(std::pow(10.0, gainDb_ / 20.0));
-  Unsigned8Quantizer quantizer(request_.DitherKind);
-  std::vector<float> scaled(SamplesPerWrite);
-  std::vector<uint8_t> bytes(SamplesPerWrite);
+  std::vector<float> levelled(SamplesPerWrite);
   int64_t left = samples_;
   const auto emit = [&](std::span<const float> block) {
     block = block.first(static_cast<std::size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size()))));
     for (std::size_t done = 0; done < block.size(); done += SamplesPerWrite) {
       const std::size_t count = std::min(SamplesPerWrite, block.size() - done);
-      for (std::size_t i = 0; i < count; ++i) scaled[i] = block[done + i] * factor;
-      quantizer.Quantize(std::span<const float>(scaled).first(count), bytes);
-      write(std::span<const uint8_t>(bytes).first(count));
+      for (std::size_t i = 0; i < count; ++i) levelled[i] = block[done + i] * factor;
+      write(std::span<const float>(levelled).first(count));
     }
     left -= static_cast<int64_t>(block.size());
   };
@@ -128,6 +125,15 @@ int64_t PreparedRecording::WriteUnsigned8(const std::function<void(std::span<con
   } else {
     Stream(samples_, emit);
   }
+}
+
+int64_t PreparedRecording::WriteUnsigned8(const std::function<void(std::span<const uint8_t>)>& write) {
+  Unsigned8Quantizer quantizer(request_.DitherKind);
+  std::vector<uint8_t> bytes(SamplesPerWrite);
+  WriteLevelled([&](std::span<const float> levelled) {
+    quantizer.Quantize(levelled, bytes);
+    write(std::span<const uint8_t>(bytes).first(levelled.size()));
+  });
   return quantizer.Clipped();
 }
 

@@ -64,6 +64,9 @@ class PreparedRecording {
   // Hands the samples over as bytes, block by block, in order. Returns how
   // many were beyond full scale and clipped.
   int64_t WriteUnsigned8(const std::function<void(std::span<const uint8_t>)>& write);
+  // Hands the samples over at their level, before they become bytes, block by
+  // block, in order: what the bytes stand for, to measure them against.
+  void WriteLevelled(const std::function<void(std::span<const float>)>& write);
 
  private:
   // Reads the part from its start, resampled, and hands each block to
