@@ -68,6 +68,8 @@ double SnrDb(const std::vector<float>& reference, const std::vector<float>& meas
     srr += static_cast<double>(reference[i]) * reference[i];
     srm += static_cast<double>(reference[i]) * measured[i];
   }
+  // A reference without a change of level has nothing to measure by.
+  if (n * srr - sr * sr <= 0.0) return -std::numeric_limits<double>::infinity();
   const double gain = (n * srm - sr * sm) / (n * srr - sr * sr);
   const double offset = (sm - gain * sr) / n;
   double signal = 0, noise = 0;
@@ -78,6 +80,8 @@ double SnrDb(const std::vector<float>& reference, const std::vector<float>& meas
     signal += fitted * fitted;
     noise += error * error;
   }
+  // A measured sound without a change of level keeps nothing of the signal.
+  if (signal <= 0.0) return -std::numeric_limits<double>::infinity();
   return 10.0 * std::log10(signal / noise);
 }
 
