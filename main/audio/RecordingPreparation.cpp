@@ -53,7 +53,7 @@ PreparedRecording::PreparedRecording(RecordingReader& reader, const PreparationR
       if (seen++ < keptLimit) peak = std::max(peak, std::fabs(sample));
     }
     if (!storedAll_) return;
-    if (seen > StoredSamplesLimit) {
+    if (std::min(seen, keptLimit) > StoredSamplesLimit) {
       // Too long to keep: the part is read again to write it.
       std::vector<std::vector<float>>().swap(stored_);
       storedAll_ = false;

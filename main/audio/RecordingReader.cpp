@@ -54,6 +54,15 @@ namespace {
 // of channels, so a file of many channels costs no more memory than a mono one.
 constexpr std::size_t SamplesPerBlock = 16384;
 
+// libsndfile's own name of a container (SF_FORMAT_TYPEMASK) or an encoding
+// (SF_FORMAT_SUBMASK): "WAV (Microsoft)", "Signed 16 bit PCM"; empty for none.
+std::string LibsndfileName(int formatPart) {
+  SF_FORMAT_INFO info{};
+  info.format = formatPart;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) return {};
+  return info.name;
+}
+
 std::string FormatNameOf(int format) {
   switch (format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
@@ -85,10 +94,8 @@ std::string FormatNameOf(int format) {
     default:
       break;
   }
-  SF_FORMAT_INFO major{};
-  major.format = format & SF_FORMAT_TYPEMASK;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof major) == 0 && major.name) return major.name;
-  return "sound file";
+  const std::string name = LibsndfileName(format & SF_FORMAT_TYPEMASK);
+  return name.empty() ? "sound file" : name;
 }
 
 std::string SampleKindOf(int format) {
@@ -119,26 +126,15 @@ std::string SampleKindOf(int format) {
     default:
       break;
   }
-  SF_FORMAT_INFO minor{};
-  minor.format = format & SF_FORMAT_SUBMASK;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &minor, sizeof minor) == 0 && minor.name) return minor.name;
-  return "";
+  return LibsndfileName(format & SF_FORMAT_SUBMASK);
 }
 
 // "WAV (Microsoft), Signed 16 bit PCM", from libsndfile's own format names.
 std::string FormatTextOf(int format) {
-  SF_FORMAT_INFO major{};
-  major.format = format & SF_FORMAT_TYPEMASK;
-  SF_FORMAT_INFO minor{};
-  minor.format = format & SF_FORMAT_SUBMASK;
-  std::string text;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof major) == 0 && major.name) {
-    text = major.name;
-  }
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &minor, sizeof minor) == 0 && minor.name) {
-    text += (text.empty() ? "" : ", ") + std::string(minor.name);
-  }
-  return text;
+  const std::string container = LibsndfileName(format & SF_FORMAT_TYPEMASK);
+  const std::string encoding = LibsndfileName(format & SF_FORMAT_SUBMASK);
+  if (container.empty() || encoding.empty()) return container + encoding;
+  return container + ", " + encoding;
 }
 
 }  // namespace

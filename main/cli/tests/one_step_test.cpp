@@ -108,12 +108,11 @@ class OneStep : public ::testing::TestWithParam<RecordingCase> {};
 TEST_P(OneStep, ConvertsAsWellAsTheLevelsAllow) {
   const RecordingCase& recording = GetParam();
   TempDir folder;
-  RecordingShape shape;
-  shape.Format = recording.Format;
-  shape.Channels = recording.Channels;
-  shape.Rate = recording.Rate;
-  shape.Frames = recording.Rate;
-  shape.ListChunk = recording.ListChunk;
+  const RecordingShape shape{.Format = recording.Format,
+                             .Channels = recording.Channels,
+                             .Rate = recording.Rate,
+                             .Frames = recording.Rate,
+                             .ListChunk = recording.ListChunk};
   const std::string input = folder / "tune.in";
   ASSERT_TRUE(testsupport::WriteAudioFile(input, shape, Chord(recording.Rate, 0.5)));
   if (recording.Id3Tag) testsupport::WriteFileBytes(input, testsupport::Id3Tag() + testsupport::ReadFileBytes(input));
