@@ -41,7 +41,8 @@ DecodedAudio DecodeAudioPart(const std::string& path, double startSeconds, doubl
   // claims.
   while (static_cast<int64_t>(audio.Mono.size()) < wanted) {
     const std::size_t before = audio.Mono.size();
-    const auto asked = static_cast<std::size_t>(std::min<int64_t>(FramesPerRead, wanted - static_cast<int64_t>(before)));
+    const auto asked =
+        static_cast<std::size_t>(std::min<int64_t>(FramesPerRead, wanted - static_cast<int64_t>(before)));
     audio.Mono.resize(before + asked);
     const std::size_t got = reader.ReadMono(std::span<float>(audio.Mono).subspan(before));
     audio.Mono.resize(before + got);

@@ -157,7 +157,8 @@ RecordingReader::RecordingReader(const InputFile& file, const std::string& name)
   facts_.Rate = info.samplerate;
   facts_.Channels = info.channels;
   facts_.Frames = info.frames;
-  const std::size_t framesPerBlock = std::max<std::size_t>(1, SamplesPerBlock / static_cast<std::size_t>(info.channels));
+  const std::size_t framesPerBlock =
+      std::max<std::size_t>(1, SamplesPerBlock / static_cast<std::size_t>(info.channels));
   frames_.resize(framesPerBlock * static_cast<std::size_t>(info.channels));
 }
 

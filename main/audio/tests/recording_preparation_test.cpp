@@ -25,7 +25,8 @@ std::vector<uint8_t> PreparedBytes(const std::string& path, const PreparationReq
   RecordingReader reader(file, path);
   PreparedRecording prepared(reader, request);
   std::vector<uint8_t> bytes;
-  prepared.WriteUnsigned8([&](std::span<const uint8_t> block) { bytes.insert(bytes.end(), block.begin(), block.end()); });
+  prepared.WriteUnsigned8(
+      [&](std::span<const uint8_t> block) { bytes.insert(bytes.end(), block.begin(), block.end()); });
   EXPECT_EQ(static_cast<int64_t>(bytes.size()), prepared.Samples());
   return bytes;
 }

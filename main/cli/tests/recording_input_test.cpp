@@ -109,9 +109,12 @@ TEST_P(RecordingKeepsItsRate, WhereTheWidthPlaysIt) {
   const CliRun run = RunCliCaptured({"--ini", Definitions, "-c", "5", "-b", GetParam().Bits, "-r", "-d",
                                      folder / "", input});
   EXPECT_EQ(run.Code, 0) << run.Err;
-  for (const std::string& line : GetParam().Lines) EXPECT_NE(run.Out.find("\n" + line + "\n"), std::string::npos) << run.Out;
-  EXPECT_EQ(run.Out.find("Warning: "), GetParam().Lines.size() == 1 ? std::string::npos : run.Out.find(GetParam().Lines[0]))
-      << run.Out;
+  for (const std::string& line : GetParam().Lines) {
+    EXPECT_NE(run.Out.find("\n" + line + "\n"), std::string::npos) << run.Out;
+  }
+  // No warning but the one given.
+  const bool warned = GetParam().Lines.size() > 1;
+  EXPECT_EQ(run.Out.find("Warning: "), warned ? run.Out.find(GetParam().Lines[0]) : std::string::npos) << run.Out;
   const std::string program = ReadFileBytes(folder / "tune.prg");
   ASSERT_GT(program.size(), 20u);
   EXPECT_EQ(static_cast<uint8_t>(program[20]), GetParam().Speed);  // LDA #speed at $1012
@@ -120,7 +123,8 @@ TEST_P(RecordingKeepsItsRate, WhereTheWidthPlaysIt) {
 INSTANTIATE_TEST_SUITE_P(
     Rates, RecordingKeepsItsRate,
     ::testing::Values(
-        KeepRateCase{"OwnRate", 8000, "8", {"Prepared: Wave, 16-bit, 8,000 Hz, 1 channel, to 7,988 Hz mono, raised 5.9 dB."}, 0x6F},
+        KeepRateCase{"OwnRate", 8000, "8",
+                     {"Prepared: Wave, 16-bit, 8,000 Hz, 1 channel, to 7,988 Hz mono, raised 5.9 dB."}, 0x6F},
         KeepRateCase{"TooFastForTheLoop", 44100, "8",
                      {"Warning: the recording's rate of 44,100 Hz needs speed 20, faster than the 8-bit player's "
                       "loop can always go; it is prepared for speed $2B (20,621 Hz), the fastest that plays on time.",

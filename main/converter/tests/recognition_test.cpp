@@ -108,8 +108,8 @@ std::vector<RecognitionCase> Cases() {
       {"Impulse", ImpulseSampleFile(ramp), "380", {"File format: Impulse Tracker Sample"}, Outcome::Samples, 80, 300,
        128},
       {"Scream", ScreamSampleFile(ramp), "380", {"File format: Scream Tracker Sample"}, Outcome::Samples, 80, 300, 0},
-      {"ImpulseBeatsScream", ImpulseWithScreamSignature(), "380", {"File format: Impulse Tracker Sample"}, Outcome::Samples,
-       80, 300, 128},
+      {"ImpulseBeatsScream", ImpulseWithScreamSignature(), "380", {"File format: Impulse Tracker Sample"},
+       Outcome::Samples, 80, 300, 128},
       {"Wave8000", WaveFile(ramp), "344", {"File format: Wave (8,000 Hz)"}, Outcome::Samples, 44, 300},
       // A header that says 8-bit mono but frames of two bytes: taken byte by byte.
       {"WaveBlockAlign2",
@@ -149,7 +149,9 @@ std::vector<RecognitionCase> Cases() {
        {"File format: FLAC (8,000 Hz)", RefusedLine,
         Undecodable("a FLAC file", "Error : flac decoder lost sync.")},
        Outcome::NotConverted},
-      {"Ogg", OggFile(ramp), "328", {RefusedLine, Undecodable("an Ogg file", "File contains data in an unimplemented format.")}, Outcome::NotConverted},
+      {"Ogg", OggFile(ramp), "328",
+       {RefusedLine, Undecodable("an Ogg file", "File contains data in an unimplemented format.")},
+       Outcome::NotConverted},
       {"Aiff", AiffFile(ramp), "354",
        {"File format: AIFF (8,000 Hz)", "Prepared: AIFF, 8-bit, 8,000 Hz, 1 channel, to 6,928 Hz mono, "},
        Outcome::Recording, 0, PreparedSamples(300, 8000)},
@@ -185,8 +187,8 @@ std::vector<RecognitionCase> Cases() {
        "344", {"File format: Wave (8,000 Hz)", UnusableLengthLine}, Outcome::Samples, 44, 0},
       {"WaveLengthAllOnes", WaveFile(ramp, WaveWith([](WaveHeader& h) { h.DataLengthField = 0xFFFFFFFFu; })),
        "344", {"File format: Wave (8,000 Hz)", UnusableLengthLine}, Outcome::Samples, 44, 0},
-      {"RawCapped", NoiseSamples(200000), "200,000", {"Raw file", CapLine, CutWarning("78,656 (11.35")}, Outcome::Samples, 0,
-       121344},
+      {"RawCapped", NoiseSamples(200000), "200,000", {"Raw file", CapLine, CutWarning("78,656 (11.35")},
+       Outcome::Samples, 0, 121344},
       {"ImpulseAtCap", ImpulseSampleFile(NoiseSamples(121344)), "121,424",
        {"File format: Impulse Tracker Sample"}, Outcome::Samples, 80, 121344, 128},
       {"ImpulseOneOverCap", ImpulseSampleFile(NoiseSamples(121345)), "121,425",
@@ -232,7 +234,9 @@ TEST_P(RecognitionTest, LogsFormatAndConvertsItsData) {
     // The level change follows the samples' peak; the table gives the line
     // up to it.
     const std::size_t prepared = 2 + c.formatLines.size();
-    if (lines.size() > prepared && lines[prepared].starts_with(expected[prepared])) lines[prepared] = expected[prepared];
+    if (lines.size() > prepared && lines[prepared].starts_with(expected[prepared])) {
+      lines[prepared] = expected[prepared];
+    }
   }
   EXPECT_EQ(lines, expected);
 
