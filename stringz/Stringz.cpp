@@ -1,6 +1,7 @@
 #include "stringz/Stringz.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -161,6 +162,35 @@ int64_t RoundHalfEven(double value) {
   if (fraction < 0.5) return static_cast<int64_t>(whole);
   int64_t lower = static_cast<int64_t>(whole);
   return lower % 2 == 0 ? lower : lower + 1;
+}
+
+std::string FixedText(double value, int decimals) {
+  // Unlike printf, to_chars never takes the locale's decimal comma; its
+  // digits are the ones printf gives in the C locale.
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
+}
+
+namespace {
+
+// "1,234.50" from "1234.50": the digits ahead of the point grouped.
+std::string WithWholeDigitsGrouped(std::string_view fixed) {
+  const bool negative = StartsWith(fixed, '-');
+  if (negative) fixed.remove_prefix(1);
+  const std::size_t point = std::min(fixed.find('.'), fixed.size());
+  return (negative ? "-" : "") + GroupDigits(fixed.substr(0, point)) + std::string(fixed.substr(point));
+}
+
+}  // namespace
+
+std::string SecondsText(double seconds) { return WithWholeDigitsGrouped(FixedText(seconds, 2)); }
+
+std::string SecondsText(int64_t samples, int32_t rate) {
+  if (rate <= 0) return "0.00";
+  const int64_t hundredths = (200 * samples + rate) / (2 * int64_t{rate});
+  const int64_t cents = hundredths % 100;
+  return WithWholeDigitsGrouped(std::to_string(hundredths / 100) + (cents < 10 ? ".0" : ".") + std::to_string(cents));
 }
 
 }  // namespace stringz

@@ -31,4 +31,17 @@ std::string GroupDigits(std::string_view digits);
 // a tie going to the even one: 295574.5 gives 295574, 56.5 gives 56.
 int64_t RoundHalfEven(double value);
 
+// "-1.50" for (-1.5, 2): the value with decimals digits behind a point,
+// rounded to the nearest (an exact tie to the even digit), the digits printf
+// gives in the C locale; never the process locale's decimal comma.
+std::string FixedText(double value, int decimals);
+
+// Lengths of sound in seconds, to the hundredth, the whole seconds grouped by
+// ",": "1,234.50". Written by hand, so that no locale changes the point or the
+// grouping; the caller adds the unit.
+std::string SecondsText(double seconds);
+// The same for samples played at rate Hz, rounded exactly (a half hundredth
+// up): 121,344 samples at 6,928 Hz are "17.52"; "0.00" for a rate of 0 or less.
+std::string SecondsText(int64_t samples, int32_t rate);
+
 }  // namespace stringz

@@ -1,26 +1,19 @@
 #include "main/audio/AudioTexts.h"
 
-#include <charconv>
-
 #include "stringz/Stringz.h"
 
 namespace brasslark {
 
-std::string FixedText(double value, int decimals) {
-  // Unlike printf, to_chars never takes the locale's decimal comma; its
-  // digits are the ones printf gives in the C locale.
-  char text[400];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, result.ptr);
-}
-
-std::string SecondsText(double seconds) { return FixedText(seconds, 2) + " seconds"; }
-
-std::string CountText(std::size_t count) { return stringz::ThousandsStr(static_cast<int32_t>(count)); }
+std::string CountText(std::size_t count) { return stringz::GroupDigits(std::to_string(count)); }
 
 std::string WroteText(const std::string& path, std::size_t samples, int32_t rate) {
   return "Wrote " + path + ": " + CountText(samples) + " samples, " +
-         SecondsText(static_cast<double>(samples) / rate) + " at " + stringz::ThousandsStr(rate) + " Hz";
+         stringz::SecondsText(static_cast<double>(samples) / rate) + " seconds at " + stringz::ThousandsStr(rate) +
+         " Hz";
+}
+
+std::string ClippedText(int64_t samples) {
+  return CountText(static_cast<std::size_t>(samples)) + " samples were beyond full scale and clipped.";
 }
 
 }  // namespace brasslark

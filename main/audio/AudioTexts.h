@@ -7,13 +7,8 @@
 namespace brasslark {
 
 // The numbers in the log lines of the audio commands, written the same way
-// whatever the process locale.
-
-// "-1.50" for (-1.5, 2): decimals digits behind a point, rounded to the nearest.
-std::string FixedText(double value, int decimals);
-
-// "1.30 seconds": a length of sound, to the hundredth.
-std::string SecondsText(double seconds);
+// whatever the process locale (the fixed-point and seconds texts are
+// stringz::FixedText and stringz::SecondsText).
 
 // "121,344": a number of samples or values, its digits grouped by ",".
 std::string CountText(std::size_t count);
@@ -21,5 +16,9 @@ std::string CountText(std::size_t count);
 // "Wrote OUT: 9,006 samples, 1.30 seconds at 6,928 Hz": the line that ends
 // an audio command's work, for a WAVE file of samples at rate.
 std::string WroteText(const std::string& path, std::size_t samples, int32_t rate);
+
+// "12 samples were beyond full scale and clipped.": the text of the warning
+// when preparing a recording clipped samples.
+std::string ClippedText(int64_t samples);
 
 }  // namespace brasslark

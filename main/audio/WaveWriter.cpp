@@ -41,11 +41,9 @@ std::vector<uint8_t> CanonicalWaveHeader(int32_t rate, int bitsPerSample, uint32
   return header;
 }
 
-std::vector<uint8_t> Unsigned8WaveFile(int32_t rate, std::span<const uint8_t> samples) {
-  std::vector<uint8_t> file = CanonicalWaveHeader(rate, 8, static_cast<uint32_t>(samples.size()));
-  file.insert(file.end(), samples.begin(), samples.end());
-  if (samples.size() % 2 != 0) file.push_back(128);
-  return file;
+std::vector<uint8_t> Unsigned8WavePadding(uint32_t dataLength) {
+  if (dataLength % 2 == 0) return {};
+  return {128};
 }
 
 std::vector<uint8_t> Signed16WaveFile(int32_t rate, std::span<const int16_t> samples) {

@@ -11,9 +11,10 @@ namespace brasslark {
 // form the converter reads, so its bytes are written here by hand.
 std::vector<uint8_t> CanonicalWaveHeader(int32_t rate, int bitsPerSample, uint32_t dataLength);
 
-// A complete mono WAVE file of unsigned 8-bit samples: the header, the
-// samples, and a pad byte when their number is odd, as RIFF chunks need.
-std::vector<uint8_t> Unsigned8WaveFile(int32_t rate, std::span<const uint8_t> samples);
+// What follows dataLength bytes of 8-bit samples behind the canonical header:
+// a pad byte of silence when their number is odd, as RIFF chunks need, else
+// nothing.
+std::vector<uint8_t> Unsigned8WavePadding(uint32_t dataLength);
 
 // A complete mono WAVE file of signed 16-bit samples.
 std::vector<uint8_t> Signed16WaveFile(int32_t rate, std::span<const int16_t> samples);

@@ -9,6 +9,7 @@
 
 #include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
+#include "main/cli/LevelOptions.h"
 #include "main/cli/PrepareCommand.h"
 #include "main/cli/PreviewCommand.h"
 #include "main/cli/SpeedHelp.h"
@@ -41,6 +42,10 @@ struct CliArguments {
   std::string SpeedText = SpeedHexText(DefaultSpeed);
   bool KeepRate = false;
   int Color = DefaultFlashColor;
+  bool Normalize = false;
+  bool NoNormalize = false;
+  double GainDb = 0.0;
+  LevelOption Level;
   bool Quiet = false;
   std::vector<std::string> Inputs;
   bool HasDest = false;
@@ -48,10 +53,13 @@ struct CliArguments {
 };
 
 const char* const Description =
-    "Turns 8-bit sound samples (raw, RIFF WAVE, Impulse Tracker and Scream Tracker\n"
-    "samples) into data for the Commodore Plus/4 TED chip: a runnable program with\n"
-    "its own player (prg), the packed data alone (data), or assembler source (asm).\n"
-    "Every step is reported on stdout, line for line as the window's log shows it.\n";
+    "Turns sound samples into data for the Commodore Plus/4 TED chip: a runnable\n"
+    "program with its own player (prg), the packed data alone (data), or\n"
+    "assembler source (asm). 8-bit samples (raw, the plain 8-bit mono WAVE,\n"
+    "Impulse Tracker and Scream Tracker samples) are taken as they are; any other\n"
+    "recording (WAVE of any kind, FLAC, Ogg, MP3, AIFF, ...) is mixed to mono,\n"
+    "resampled to the replay speed's rate and normalised on the way. Every step\n"
+    "is reported on stdout, line for line as the window's log shows it.\n";
 
 const char* const Footer =
     "Each INPUT is one file, or a pattern holding \"*\" or \"?\" (quoted, it is\n"
@@ -60,7 +68,7 @@ const char* const Footer =
     "as a prefix; an existing folder named without the final \"/\" is that folder.\n"
     "\n"
     "Two more commands, each with its own --help:\n"
-    "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE to convert\n"
+    "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE file\n"
     "  brasslark-cli preview IN.prg -o OUT.wav    hear what the Plus/4 will play\n"
     "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
     "\n"
@@ -155,7 +163,8 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
                "Append every input's complete output to the\none file named by --dest");
   app.add_option("-s,--speed", arguments.SpeedText, SpeedOptionHelp())->type_name("TEXT");
   app.add_flag("-r,--keep-rate", arguments.KeepRate,
-               "Replay speed from the WAVE file's rate\ninstead of --speed");
+               "Replay speed from the sample's own rate\ninstead of --speed");
+  AddLevelOptions(app, arguments.Normalize, arguments.NoNormalize, arguments.GainDb);
   app.add_option("--color", arguments.Color,
                  "Border flash colour 0..15 (default " + std::to_string(DefaultFlashColor) + ")")
       ->type_name("N")
@@ -234,6 +243,7 @@ ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   options.Speed = arguments.KeepRate ? SpeedSource::SampleRate : SpeedSource::SpeedText;
   options.SpeedText = arguments.SpeedText;
   options.FlashColor = arguments.Color;
+  options.Level = arguments.Level;
   return options;
 }
 
@@ -342,6 +352,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     app.parse(reversed);
     parsed.HasDest = app.count("--dest") > 0;
     parsed.HasBits = app.count("--bits") > 0;
+    parsed.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb);
 
     if (parsed.List) return ListConversions(parsed.IniPath, out, err);
     return Convert(parsed, out, err);

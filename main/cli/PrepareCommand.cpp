@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "main/cli/ExitCodes.h"
+#include "main/cli/LevelOptions.h"
 #include "main/cli/SpeedHelp.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/prepare/Prepare.h"
@@ -14,20 +15,25 @@ namespace {
 const char* const Description =
     "Turns any recording libsndfile reads (WAVE of every kind, AIFF, FLAC, Ogg\n"
     "Vorbis, ...) into the 8-bit mono WAVE file that the converter takes: mixed\n"
-    "down to mono, resampled to the rate the player plays at, dithered to 8 bits.\n"
-    "Convert the result with --keep-rate and the player gets the same speed.\n";
+    "down to mono, resampled to the rate the player plays at, its loudest peak\n"
+    "brought to full scale, dithered to 8 bits. Convert the result with\n"
+    "--keep-rate and the player gets the same speed. The converter prepares a\n"
+    "recording it is given in the same way on its own; prepare keeps the file.\n";
 
 const char* const Footer =
     "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
     "2 bad usage.\n"
     "\n"
     "Example:\n"
-    "  brasslark-cli prepare song.flac --normalize --fit -o song.wav\n"
+    "  brasslark-cli prepare song.flac --fit -o song.wav\n"
     "  brasslark-cli -r -d out/ song.wav\n";
 
 struct PrepareArguments {
   PrepareOptions Options;
   int32_t Rate = 0;
+  bool Normalize = false;
+  bool NoNormalize = false;
+  double GainDb = 0.0;
   std::string DitherName = "tpdf";
   bool Quiet = false;
 };
@@ -49,11 +55,7 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
                  "Rate in Hz instead of a speed: the nearest\nspeed's true rate is written")
       ->type_name("HZ")
       ->excludes(speed);
-  CLI::Option* normalize =
-      app.add_flag("--normalize", options.Normalize, "Bring the loudest peak to full scale");
-  app.add_option("--gain", options.GainDb, "Change the level by DB decibels")
-      ->type_name("DB")
-      ->excludes(normalize);
+  AddLevelOptions(app, arguments.Normalize, arguments.NoNormalize, arguments.GainDb);
   app.add_option("--dither", arguments.DitherName,
                  "Triangular dither before the 8-bit rounding,\nor none (default tpdf)")
       ->type_name("none|tpdf")
@@ -81,6 +83,7 @@ int RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, 
     return UsageExit(app, error, out, err);
   }
   if (app.count("--rate") > 0) parsed.Options.Rate = parsed.Rate;
+  parsed.Options.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb);
   parsed.Options.DitherKind = parsed.DitherName == "none" ? Dither::None : Dither::Tpdf;
 
   return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPrepare(parsed.Options, sink); });

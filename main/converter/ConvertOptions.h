@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "main/audio/RecordingPreparation.h"
 #include "main/player/PlayerOptions.h"
 
 namespace brasslark {
@@ -14,6 +15,9 @@ struct ConvertOptions : PlayerOptions {
   std::string DestText;   // folder prefix ending in "/", or the common file with OneFile
   OutputKind Kind = OutputKind::Program;
   bool OneFile = false;   // append every input's complete output to DestText
+  // How loud a recording is made on the way; the converter's own 8-bit
+  // inputs keep their samples as they are.
+  LevelOption Level;
 };
 
 }  // namespace brasslark

@@ -1,15 +1,20 @@
 #include "main/converter/FileConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "main/audio/AudioTexts.h"
+#include "main/audio/RecordingPreparation.h"
+#include "main/audio/RecordingReader.h"
 #include "main/converter/EndMarkerFreeing.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputNames.h"
 #include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
 #include "main/converter/QuietSamples.h"
+#include "main/converter/RecordingInput.h"
 #include "main/core/FileError.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
@@ -25,6 +30,9 @@ std::span<uint8_t> FirstBytes(std::vector<uint8_t>& buffer, std::size_t count) {
   if (buffer.size() < count) buffer.resize(count);
   return {buffer.data(), count};
 }
+
+// The line that says a file is not converted, as it always has.
+constexpr const char* UnrecognizedLine = "Unrecognized format. Sorry... :-(";
 
 // A path as the user names a folder: with its final "/".
 std::string AsFolder(const std::string& path) { return path.ends_with('/') ? path : path + "/"; }
@@ -70,16 +78,27 @@ bool FileConversion::ConvertFile() {
     return false;
   }
 
-  std::array<uint8_t, RecognitionHeaderSize> header{};
-  input_->ReadAt(0, header);
-  const Recognition recognition = RecognizeInput(header, size);
-  if (const std::optional<std::string> formatLine = FormatLine(recognition)) Log(*formatLine);
+  std::array<uint8_t, RecognitionReadSize> header{};
+  const std::span<uint8_t> first = std::span(header).first(static_cast<std::size_t>(
+      std::min<int64_t>(size, RecognitionReadSize)));
+  input_->ReadAt(0, first);
+  Recognition recognition = RecognizeInput(first, size);
+  if (NeedsMpegFrames(recognition)) {
+    // The frames behind an ID3 tag, which may be long.
+    const std::span<uint8_t> behindTag = std::span(header).first(static_cast<std::size_t>(
+        std::clamp<int64_t>(size - recognition.DataStart, 0, RecognitionReadSize)));
+    input_->ReadAt(recognition.DataStart, behindTag);
+    recognition = TaggedMpegConfirmed(recognition, behindTag);
+  }
+  const std::optional<std::string> formatLine = FormatLine(recognition);
+  if (formatLine) Log(*formatLine);
   if (recognition.Refused) {
-    run_.Sink.Problem("Unrecognized format. Sorry... :-(");
+    run_.Sink.Problem(UnrecognizedLine);
     run_.Sink.Warn(RefusalWarning(recognition, fileName_));
     input_->Close();
     return false;
   }
+  if (recognition.Format == InputFormat::Recording) return ConvertRecording(recognition, formatLine.has_value());
   if (recognition.DataLength < 0) {
     // A length of 2 GiB or more reads as negative: there is no sample data to
     // take from such a header.
@@ -122,9 +141,51 @@ bool FileConversion::ProgramDataFits(int64_t dataLength) const {
              PackedLength(static_cast<std::size_t>(run_.SamplesKept), width);
 }
 
+bool FileConversion::ConvertRecording(const Recognition& recognition, bool formatLogged) {
+  // Each step that reads the recording may find it undecodable.
+  const auto refuse = [&](const std::string& reason) {
+    run_.Sink.Problem(UnrecognizedLine);
+    run_.Sink.Warn(UndecodableWarning(recognition, fileName_, reason));
+    input_->Close();
+    return false;
+  };
+  try {
+    RecordingReader reader(*input_, fileName_);
+    const RecordingFacts& facts = reader.Facts();
+    if (!formatLogged) Log(RecordingFormatLine(facts.FormatName, facts.Rate));
+    const RecordingSpeed speed = RecordingSpeedFor(run_.Options, facts.Rate, run_.Sink);
+    // One sample more than the output keeps tells whether the recording
+    // goes on beyond it; nothing further is read.
+    PreparationRequest request;
+    request.Rate = speed.Rate;
+    request.Level = run_.Options.Level;
+    request.MaxSamples = int64_t{run_.SamplesKept} + 1;
+    PreparedRecording prepared(reader, request);
+    Log(PreparedLine(facts, speed.Rate, prepared.GainDb()));
+    std::vector<uint8_t>& buffer = run_.Buffers.Samples;
+    const std::span<uint8_t> samples = FirstBytes(buffer, static_cast<std::size_t>(prepared.Samples()));
+    std::size_t filled = 0;
+    const int64_t clipped = prepared.WriteUnsigned8([&](std::span<const uint8_t> bytes) {
+      std::copy(bytes.begin(), bytes.end(), samples.begin() + static_cast<std::ptrdiff_t>(filled));
+      filled += bytes.size();
+    });
+    if (clipped > 0) run_.Sink.Warn(ClippedText(clipped));
+    samples_ = samples;
+    waveRate_ = speed.Rate;
+    recording_ = true;
+    ApplyCap(prepared.Cut() ? prepared.PartSamples() : prepared.Samples());
+  } catch (const UnreadableRecording& error) {
+    return refuse(error.Reason());
+  } catch (const AudioError& error) {
+    return refuse(error.what());
+  }
+  return ConvertData();
+}
+
 std::string FileConversion::OutputPath() const {
   const ConvertOptions& options = run_.Options;
-  return options.OneFile ? options.DestText : OutputPathFor(options, fileName_);
+  return options.OneFile ? options.DestText
+                         : OutputPathFor(options, fileName_, recording_ ? InputKind::Recording : InputKind::Samples);
 }
 
 bool FileConversion::ConvertData() {
@@ -154,7 +215,8 @@ bool FileConversion::WriteOutput() {
   OpenOutput();
   const SampleValueTable values = MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_);
   const int32_t valueCount = run_.Conversions.CurrentConversion().ValueCount;
-  if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount)) {
+  const QuietRemedy remedy = recording_ ? QuietRemedy::LeaveTheLevel : QuietRemedy::ConvertTheRecording;
+  if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount, remedy)) {
     run_.Sink.Warn(*quiet);
   }
   const std::span<uint8_t> packed = PackData(values);
@@ -170,7 +232,10 @@ bool FileConversion::WriteOutput() {
 }
 
 void FileConversion::ReadInput() {
-  if (dataLength_ > 0) {
+  if (recording_) {
+    // Prepared already: the samples the output keeps are its first ones.
+    samples_ = samples_.first(static_cast<std::size_t>(std::max(dataLength_, 0)));
+  } else if (dataLength_ > 0) {
     const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(dataLength_));
     input_->ReadAt(dataStart_, samples);
     samples_ = samples;
@@ -185,7 +250,7 @@ void FileConversion::OpenOutput() {
     Log("Writing to " + options.DestText + (outputFile_->CreatedNew() ? " (new file)." : " (append)."));
     return;
   }
-  const std::string path = OutputPathFor(options, fileName_);
+  const std::string path = OutputPath();
   outputFile_.emplace(OutputFile::Replace(path));
   Log("Opened " + path + " (new file).");
   if (!run_.WrittenOutputs.insert(path).second) {

@@ -9,6 +9,7 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/InputFormat.h"
 #include "main/converter/OutputKinds.h"
 #include "main/converter/Packing.h"
 #include "main/core/Files.h"
@@ -51,13 +52,16 @@ class FileConversion {
   FileConversion(ConvertRun& run, std::string fileName);
 
   // Converts the file and returns true once its output is written. A missing
-  // file, a folder, a file too small or refused, and one that its output
-  // would replace are reported in the log and return false; so is packed
-  // data or source text that holds every byte from 1 to 255, which is
+  // file, a folder, a file too small, refused or undecodable, and one that
+  // its output would replace are reported in the log and return false; so is
+  // packed data or source text that holds every byte from 1 to 255, which is
   // written with 255 as its end marker all the same.
   bool ConvertFile();
 
  private:
+  // A recording: decoded and prepared into 8-bit samples in the run's sample
+  // buffer (as much of it as the output keeps), then converted as those.
+  bool ConvertRecording(const Recognition& recognition, bool formatLogged);
   void ApplyCap(int64_t dataLength);
   bool ProgramDataFits(int64_t dataLength) const;
   bool ConvertData();
@@ -79,7 +83,10 @@ class FileConversion {
   int32_t dataLength_ = 0;
   uint8_t signFlip_ = 0;
   int32_t waveRate_ = 0;
-  std::span<const uint8_t> samples_;  // in the run's sample buffer
+  // In the run's sample buffer: read there from the input, or for a
+  // recording, the 8-bit samples it was prepared into.
+  std::span<const uint8_t> samples_;
+  bool recording_ = false;  // the input is a recording, prepared on the way
   std::optional<InputFile> input_;
   std::optional<OutputFile> outputFile_;
 };

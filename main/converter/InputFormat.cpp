@@ -31,7 +31,7 @@ constexpr uint16_t WaveFormatExtensible = 0xFFFE;
 
 // Signatures of other sound files, all at offset 0 unless said.
 constexpr std::size_t AiffFormTypeOffset = 8;       // "AIFF" or "AIFC" behind "FORM"
-constexpr std::size_t Id3VersionOffset = 3;         // major version 2, 3 or 4 behind "ID3"
+constexpr std::size_t Wave64FormTypeOffset = 24;    // "wave", the start of Wave64's form GUID behind "riff"
 
 bool HasSignature(std::span<const uint8_t> header, std::size_t offset, const char (&signature)[5]) {
   return std::memcmp(header.data() + offset, signature, 4) == 0;
@@ -63,37 +63,46 @@ bool IsChunkId(std::span<const uint8_t> header, std::size_t offset) {
   return true;
 }
 
-// The sound format a signature names beyond doubt, or Refusal::None. An MP3
-// file without an ID3 tag has no such signature and stays raw.
-Refusal OtherSoundFormat(std::span<const uint8_t> header) {
-  if (HasSignature(header, 0, "fLaC")) return Refusal::Flac;
-  if (HasSignature(header, 0, "OggS")) return Refusal::Ogg;
+// The recording a signature names beyond doubt, or SoundFileKind::None. MPEG
+// audio has no signature: its frames tell it (MpegFrames.h).
+SoundFileKind RecordingKindOf(std::span<const uint8_t> header) {
+  if (HasSignature(header, 0, "fLaC")) return SoundFileKind::Flac;
+  if (HasSignature(header, 0, "OggS")) return SoundFileKind::Ogg;
   if (HasSignature(header, 0, "FORM")) {
-    if (HasSignature(header, AiffFormTypeOffset, "AIFF")) return Refusal::Aiff;
-    if (HasSignature(header, AiffFormTypeOffset, "AIFC")) return Refusal::AiffC;
+    if (HasSignature(header, AiffFormTypeOffset, "AIFF")) return SoundFileKind::Aiff;
+    if (HasSignature(header, AiffFormTypeOffset, "AIFC")) return SoundFileKind::AiffC;
   }
-  const uint8_t id3Version = header[Id3VersionOffset];
-  if (std::memcmp(header.data(), "ID3", 3) == 0 && id3Version >= 2 && id3Version <= 4) return Refusal::Mp3;
-  return Refusal::None;
+  if ((HasSignature(header, 0, "RIFX") || HasSignature(header, 0, "RF64")) &&
+      HasSignature(header, RiffFormTypeOffset, "WAVE")) {
+    return SoundFileKind::OtherWave;
+  }
+  if (HasSignature(header, 0, "riff") && HasSignature(header, Wave64FormTypeOffset, "wave")) {
+    return SoundFileKind::OtherWave;
+  }
+  if (HasSignature(header, 0, ".snd")) return SoundFileKind::Au;
+  if (HasSignature(header, 0, "caff")) return SoundFileKind::Caf;
+  if (Id3TagLength(header) || BeginsWithMpegFrames(header)) return SoundFileKind::Mp3;
+  return SoundFileKind::None;
 }
 
-// Why the WAVE header in front of us is not taken, or Refusal::None.
-Refusal WaveRefusal(std::span<const uint8_t> header, Recognition& result) {
+// Why the WAVE header in front of us is not taken as 8-bit samples, or
+// SoundFileKind::None.
+SoundFileKind WaveRecordingKind(std::span<const uint8_t> header, Recognition& result) {
   // The format fields mean something only where the format chunk stands in
   // the canonical header; a header without it is judged by its data chunk
   // and block align alone.
   if (HasSignature(header, WaveFormatChunkOffset, "fmt ")) {
-    if (result.FormatTag == WaveFormatExtensible) return Refusal::WaveExtensible;
-    if (result.FormatTag != WaveFormatPcm) return Refusal::WaveNotPcm;
-    if (result.BitsPerSample > 8 || result.Channels > 1) return Refusal::WaveNotEightBitMono;
+    if (result.FormatTag == WaveFormatExtensible) return SoundFileKind::WaveExtensible;
+    if (result.FormatTag != WaveFormatPcm) return SoundFileKind::WaveNotPcm;
+    if (result.BitsPerSample > 8 || result.Channels > 1) return SoundFileKind::WaveNotEightBitMono;
   }
   if (!HasSignature(header, WaveChunkIdOffset, "data")) {
     if (IsChunkId(header, WaveChunkIdOffset)) result.FourCharacters = FourCharactersAt(header, WaveChunkIdOffset);
-    return Refusal::WaveChunkAhead;
+    return SoundFileKind::WaveChunkAhead;
   }
   // Frames of one or two bytes are taken byte by byte as 8-bit samples.
-  if (result.BlockAlign != 1 && result.BlockAlign != 2) return Refusal::WaveBlockAlign;
-  return Refusal::None;
+  if (result.BlockAlign != 1 && result.BlockAlign != 2) return SoundFileKind::WaveBlockAlign;
+  return SoundFileKind::None;
 }
 
 // "in 1 channel", "in 2 channels".
@@ -101,67 +110,61 @@ std::string ChannelsText(uint16_t channels) {
   return "in " + std::to_string(channels) + (channels == 1 ? " channel" : " channels");
 }
 
-// What the refused file is, as the warning names it.
-std::string RefusedFileText(const Recognition& recognition) {
-  switch (recognition.Reason) {
-    case Refusal::None:
-      return {};
-    case Refusal::Flac:
+// What a recording or a refused file is, as a warning names it.
+std::string SoundFileText(const Recognition& recognition) {
+  switch (recognition.Kind) {
+    case SoundFileKind::None:
+      return "a file";
+    case SoundFileKind::Flac:
       return "a FLAC file";
-    case Refusal::Ogg:
+    case SoundFileKind::Ogg:
       return "an Ogg file";
-    case Refusal::Aiff:
+    case SoundFileKind::Aiff:
       return "an AIFF file";
-    case Refusal::AiffC:
+    case SoundFileKind::AiffC:
       return "an AIFF-C file";
-    case Refusal::Mp3:
+    case SoundFileKind::Mp3:
       return "an MP3 file";
-    case Refusal::OtherRiff:
-      return "a RIFF file of form type \"" + recognition.FourCharacters + "\", not WAVE";
-    case Refusal::WaveExtensible:
+    case SoundFileKind::OtherWave:
+      return "a WAVE file of another byte order or size (RIFX, RF64 or Wave64)";
+    case SoundFileKind::Au:
+      return "an AU file";
+    case SoundFileKind::Caf:
+      return "a CAF file";
+    case SoundFileKind::WaveExtensible:
       return "a WAVE file in the extensible format";
-    case Refusal::WaveNotPcm:
+    case SoundFileKind::WaveNotPcm:
       return "a WAVE file whose samples are not PCM (format tag " + std::to_string(recognition.FormatTag) + ")";
-    case Refusal::WaveNotEightBitMono:
+    case SoundFileKind::WaveNotEightBitMono:
       return "a WAVE file of " + std::to_string(recognition.BitsPerSample) + "-bit samples " +
              ChannelsText(recognition.Channels);
-    case Refusal::WaveChunkAhead:
+    case SoundFileKind::WaveChunkAhead:
       if (recognition.FourCharacters.empty()) return "a WAVE file whose data does not begin at byte 44";
       return "a WAVE file with a \"" + recognition.FourCharacters + "\" chunk ahead of its data";
-    case Refusal::WaveBlockAlign:
+    case SoundFileKind::WaveBlockAlign:
       return "a WAVE file with a block align of " + std::to_string(recognition.BlockAlign) +
              " (1 for 8-bit mono)";
+    case SoundFileKind::OtherRiff:
+      return "a RIFF file of form type \"" + recognition.FourCharacters + "\", not WAVE";
+    case SoundFileKind::Id3WithoutMpeg:
+      return "a file with an ID3 tag and no MPEG audio behind it";
   }
   return {};
 }
 
-// A path as a shell reads it back: unchanged when it holds only characters
-// the shell leaves alone, else in single quotes.
-std::string ShellWord(const std::string& text) {
-  const bool plain = !text.empty() && text.find_first_not_of(
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+.,/:@%=") == std::string::npos;
-  if (plain) return text;
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
+bool IsRiffWaveKind(SoundFileKind kind) {
+  switch (kind) {
+    case SoundFileKind::WaveExtensible:
+    case SoundFileKind::WaveNotPcm:
+    case SoundFileKind::WaveNotEightBitMono:
+    case SoundFileKind::WaveChunkAhead:
+    case SoundFileKind::WaveBlockAlign:
+      return true;
+    default:
+      return false;
   }
-  return quoted + "'";
 }
 
-// The name suggested for the prepared file: beside the input, with "-8bit"
-// added to its name and the extension "wav", so it never names the input.
-std::string PreparedName(const std::string& fileName) {
-  const std::size_t nameStart = fileName.rfind('/') == std::string::npos ? 0 : fileName.rfind('/') + 1;
-  std::size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || dot <= nameStart) dot = fileName.size();
-  return fileName.substr(0, dot) + "-8bit.wav";
-}
-
-// The recognition with its reason for a refusal, if any.
 Recognition RecognitionOf(std::span<const uint8_t> header, int64_t fileSize) {
   Recognition result;
   const bool impulse = HasSignature(header, ImpulseSignatureOffset, "IMPS");
@@ -178,7 +181,7 @@ Recognition RecognitionOf(std::span<const uint8_t> header, int64_t fileSize) {
   if (HasSignature(header, RiffSignatureOffset, "RIFF")) {
     if (!HasSignature(header, RiffFormTypeOffset, "WAVE")) {
       result.Format = InputFormat::Other;
-      result.Reason = Refusal::OtherRiff;
+      result.Kind = SoundFileKind::OtherRiff;
       result.FourCharacters = FourCharactersAt(header, RiffFormTypeOffset);
       return result;
     }
@@ -188,15 +191,19 @@ Recognition RecognitionOf(std::span<const uint8_t> header, int64_t fileSize) {
     result.Channels = Le16(header, WaveChannelsOffset);
     result.BitsPerSample = Le16(header, WaveBitsOffset);
     result.BlockAlign = Le16(header, WaveBlockAlignOffset);
-    result.Reason = WaveRefusal(header, result);
-    if (result.Reason != Refusal::None) return result;
+    result.Kind = WaveRecordingKind(header, result);
+    if (result.Kind != SoundFileKind::None) {
+      result.Format = InputFormat::Recording;
+      return result;
+    }
     result.DataStart = WaveDataStart;
     result.DataLength = static_cast<int32_t>(Le32(header, WaveDataLengthOffset));
     return result;
   }
-  result.Reason = OtherSoundFormat(header);
-  if (result.Reason != Refusal::None) {
-    result.Format = InputFormat::Other;
+  result.Kind = RecordingKindOf(header);
+  if (result.Kind != SoundFileKind::None) {
+    result.Format = InputFormat::Recording;
+    result.DataStart = Id3TagLength(header).value_or(0);
     return result;
   }
   result.DataLength = fileSize;
@@ -207,8 +214,21 @@ Recognition RecognitionOf(std::span<const uint8_t> header, int64_t fileSize) {
 
 Recognition RecognizeInput(std::span<const uint8_t> header, int64_t fileSize) {
   Recognition result = RecognitionOf(header, fileSize);
-  result.Refused = result.Reason != Refusal::None;
+  result.Refused = result.Format == InputFormat::Other;
   return result;
+}
+
+bool NeedsMpegFrames(const Recognition& recognition) {
+  return recognition.Kind == SoundFileKind::Mp3 && recognition.DataStart > 0;
+}
+
+Recognition TaggedMpegConfirmed(const Recognition& recognition, std::span<const uint8_t> behindTag) {
+  if (!NeedsMpegFrames(recognition) || BeginsWithMpegFrames(behindTag)) return recognition;
+  Recognition refused = recognition;
+  refused.Format = InputFormat::Other;
+  refused.Kind = SoundFileKind::Id3WithoutMpeg;
+  refused.Refused = true;
+  return refused;
 }
 
 std::optional<std::string> FormatLine(const Recognition& recognition) {
@@ -216,21 +236,31 @@ std::optional<std::string> FormatLine(const Recognition& recognition) {
     case InputFormat::Raw:
       return "Raw file";
     case InputFormat::Wave:
-      return "File format: Wave (" + stringz::ThousandsStr(recognition.WaveRate) + " Hz)";
+      return RecordingFormatLine("Wave", recognition.WaveRate);
     case InputFormat::ImpulseTracker:
       return "File format: Impulse Tracker Sample";
     case InputFormat::ScreamTracker:
       return "File format: Scream Tracker Sample";
+    case InputFormat::Recording:
+      if (IsRiffWaveKind(recognition.Kind)) return RecordingFormatLine("Wave", recognition.WaveRate);
+      return std::nullopt;
     case InputFormat::Other:
       return std::nullopt;
   }
   return std::nullopt;
 }
 
+std::string RecordingFormatLine(const std::string& formatName, int32_t rate) {
+  return "File format: " + formatName + " (" + stringz::ThousandsStr(rate) + " Hz)";
+}
+
 std::string RefusalWarning(const Recognition& recognition, const std::string& fileName) {
-  return fileName + " is " + RefusedFileText(recognition) +
-         ". Make an 8-bit unsigned mono WAVE of it first: brasslark-cli prepare " + ShellWord(fileName) +
-         " -o " + ShellWord(PreparedName(fileName));
+  return fileName + " is " + SoundFileText(recognition) + ": it holds no sound to convert.";
+}
+
+std::string UndecodableWarning(const Recognition& recognition, const std::string& fileName,
+                               const std::string& reason) {
+  return fileName + " is " + SoundFileText(recognition) + ", but it cannot be decoded: " + reason;
 }
 
 }  // namespace brasslark

@@ -4,6 +4,13 @@
 
 namespace brasslark {
 
+namespace {
+
+// Packed data made of a decoded recording.
+constexpr std::string_view DecodedDataExtension = "bin";
+
+}  // namespace
+
 const OutputKindTraits& TraitsOf(OutputKind kind) {
   static constexpr OutputKindTraits Program{WriteProgram, "prg", true};
   static constexpr OutputKindTraits Data{WriteData, "", false};
@@ -16,9 +23,10 @@ const OutputKindTraits& TraitsOf(OutputKind kind) {
   return Data;  // not reached: the switch names every kind
 }
 
-std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName) {
+std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName, InputKind input) {
   const std::string path = options.DestText + BaseName(inputName);
-  const std::string_view extension = TraitsOf(options.Kind).Extension;
+  std::string_view extension = TraitsOf(options.Kind).Extension;
+  if (extension.empty() && input == InputKind::Recording) extension = DecodedDataExtension;
   return extension.empty() ? path : WithExtension(path, std::string(extension));
 }
 

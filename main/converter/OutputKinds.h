@@ -19,10 +19,16 @@ struct OutputKindTraits {
 
 const OutputKindTraits& TraitsOf(OutputKind kind);
 
+// Whether an input holds the samples themselves or is a recording that is
+// decoded on the way.
+enum class InputKind { Samples, Recording };
+
 // The output path of one input when every input gets its own file: the
 // destination text followed by the input's base name, with the kind's
 // extension ("prg" for programs, "asm" for source text); data keeps the
-// input's name.
-std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName);
+// input's name, but for a recording, whose name ("song.flac") would tell a
+// reader of the data a lie, "bin" takes the place of its extension.
+std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName,
+                          InputKind input = InputKind::Samples);
 
 }  // namespace brasslark

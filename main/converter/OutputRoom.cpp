@@ -72,14 +72,6 @@ int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion
                                                 std::numeric_limits<int32_t>::max()));
 }
 
-std::string SecondsText(int64_t samples, int32_t rate) {
-  if (rate <= 0) return "0.00";
-  const int64_t hundredths = (200 * samples + rate) / (2 * int64_t{rate});
-  const int64_t cents = hundredths % 100;
-  return stringz::GroupDigits(std::to_string(hundredths / 100)) + "." + (cents < 10 ? "0" : "") +
-         std::to_string(cents);
-}
-
 std::string RoomLine(const ConvertOptions& options, const TConversion& conversion) {
   std::string holder;
   switch (options.Kind) {
@@ -98,15 +90,15 @@ std::string RoomLine(const ConvertOptions& options, const TConversion& conversio
   if (options.Speed == SpeedSource::SampleRate) return line + " (the seconds follow each sample's own rate).";
   const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
   const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
-  return line + ", " + SecondsText(kept, rate) + " seconds at " + SpeedAndRateText(speedByte, rate) + ".";
+  return line + ", " + stringz::SecondsText(kept, rate) + " seconds at " + SpeedAndRateText(speedByte, rate) + ".";
 }
 
 std::string ProgramCutWarning(const ConvertOptions& options, const TConversion& conversion, uint8_t speedByte,
                               int64_t dataLength, int32_t samplesKept) {
   const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
   std::string text = "a " + MachineName(options.Machine) + " program at " + WidthText(options.BitsPerSample) +
-                     " holds " + SecondsText(samplesKept, rate) + " of the sample's " +
-                     SecondsText(dataLength, rate) + " seconds (" + CountText(samplesKept) + " of " +
+                     " holds " + stringz::SecondsText(samplesKept, rate) + " of the sample's " +
+                     stringz::SecondsText(dataLength, rate) + " seconds (" + CountText(samplesKept) + " of " +
                      CountText(dataLength) + " samples) at " + SpeedAndRateText(speedByte, rate) +
                      "; the rest is cut.";
   const std::string more = WaysToKeepMore(options, conversion, speedByte);
@@ -117,8 +109,9 @@ std::string DataCutWarning(const ConvertOptions& options, uint8_t speedByte, int
                            int32_t samplesKept) {
   const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
   const int64_t dropped = dataLength - samplesKept;
-  return "the output keeps the first " + CountText(samplesKept) + " samples (" + SecondsText(samplesKept, rate) +
-         " seconds) and drops the other " + CountText(dropped) + " (" + SecondsText(dropped, rate) +
+  return "the output keeps the first " + CountText(samplesKept) + " samples (" +
+         stringz::SecondsText(samplesKept, rate) +
+         " seconds) and drops the other " + CountText(dropped) + " (" + stringz::SecondsText(dropped, rate) +
          " seconds) at " + SpeedAndRateText(speedByte, rate) + ".";
 }
 

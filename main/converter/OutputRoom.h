@@ -15,11 +15,6 @@ namespace brasslark {
 // marker's byte behind the data.
 int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion);
 
-// "8.76": samples played at rate Hz, in seconds to two decimals, the whole
-// seconds grouped by thousands with ",". Written by hand, so that no locale
-// changes the point or the grouping.
-std::string SecondsText(int64_t samples, int32_t rate);
-
 // The line a Convert press begins with: how much of a sample the output keeps,
 // in samples and, at the speed of the speed text, in seconds. "Room: a Plus/4
 // program at 8 bits holds 60,648 samples, 8.76 seconds at speed $80

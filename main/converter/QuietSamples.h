@@ -10,10 +10,16 @@
 
 namespace brasslark {
 
-// How a recording that is too quiet for the conversion's levels is raised to
-// full scale before converting.
-inline constexpr std::string_view NormalizeRemedy =
-    "normalise the recording first: brasslark-cli prepare RECORDING --normalize -o SAMPLE.wav";
+// How samples that are too quiet for the conversion's levels are brought to
+// full scale: 8-bit samples by converting the recording they were made from,
+// which the converter normalises on the way; a recording converted at a level
+// of its own by leaving the level to the converter.
+enum class QuietRemedy { ConvertTheRecording, LeaveTheLevel };
+
+inline constexpr std::string_view ConvertTheRecordingRemedy =
+    "convert the recording it was made from instead, whose loudest peak is brought to full scale on the way";
+inline constexpr std::string_view LeaveTheLevelRemedy =
+    "convert it without --gain or --no-normalize, so that its loudest peak is brought to full scale";
 
 // A quiet recording puts nearly all its samples on the few levels around the
 // middle, and the program plays near-silence. When the values of the samples
@@ -21,6 +27,6 @@ inline constexpr std::string_view NormalizeRemedy =
 // lowest to the highest, the text of a "Warning: " line saying so and how to
 // mend it. Samples that are all one byte hold no sound to raise: nothing then.
 std::optional<std::string> QuietSamplesWarning(std::span<const uint8_t> samples, const SampleValueTable& values,
-                                               int32_t valueCount);
+                                               int32_t valueCount, QuietRemedy remedy);
 
 }  // namespace brasslark

@@ -1,26 +1,20 @@
 #include "main/prepare/Prepare.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "main/audio/AudioDecoder.h"
 #include "main/audio/AudioTexts.h"
-#include "main/audio/Resampler.h"
+#include "main/audio/RecordingReader.h"
 #include "main/audio/WaveWriter.h"
 #include "main/converter/InputFormat.h"
 #include "main/core/Files.h"
 #include "main/player/DisplayTexts.h"
-#include "main/player/ReplaySpeed.h"
 #include "main/prepare/PlayerRate.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
 
 namespace {
-
-// Decoded beyond the cut of --fit, for the resampler's filter.
-constexpr double FitMarginSeconds = 0.05;
 
 std::string WidthList(const std::vector<StorageWidth>& widths) {
   std::string text;
@@ -31,25 +25,11 @@ std::string WidthList(const std::vector<StorageWidth>& widths) {
   return text;
 }
 
-float PeakOf(const std::vector<float>& samples) {
-  float peak = 0.0f;
-  for (const float sample : samples) peak = std::max(peak, std::fabs(sample));
-  return peak;
-}
+// A WAVE file's lengths are 32-bit, the RIFF chunk's including the header
+// and a pad byte.
+constexpr int64_t MaxWaveSamples = 0xFFFFFFFFLL - 36 - 1;
 
-// The gain in dB that takes the loudest sample to the top step (255, or 1 at
-// the other end), less the one step that dither may add, so that nothing
-// clips.
-double NormalizingGain(float peak, Dither dither) {
-  if (peak <= 0.0f) return 0.0;
-  const double top = dither == Dither::Tpdf ? 126.0 / 128.0 : 127.0 / 128.0;
-  return 20.0 * std::log10(top / static_cast<double>(peak));
-}
-
-void ApplyGain(std::vector<float>& samples, double gainDb) {
-  const auto factor = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-  for (float& sample : samples) sample *= factor;
-}
+std::string Seconds(double seconds) { return stringz::SecondsText(seconds) + " seconds"; }
 
 PlayerRate RateOf(const PrepareOptions& options) {
   return options.Rate ? PlayerRateForRate(*options.Rate) : PlayerRateForSpeedText(options.SpeedText);
@@ -61,72 +41,73 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
   RefuseOutputOverInput(options.InputPath, options.OutputPath);
   const PlayerRate player = RateOf(options);
 
-  const bool cut = options.StartSeconds > 0.0 || options.LengthSeconds >= 0.0;
-  // With --fit only what the converter takes is decoded and resampled, and a
-  // little more, so the resampler's filter sees the sound beyond the cut.
-  const std::size_t cap = static_cast<std::size_t>(MaxDataLength);
-  double decodedSeconds = options.LengthSeconds;
-  if (options.Fit) {
-    const double fitSeconds = static_cast<double>(cap) / player.Rate + FitMarginSeconds;
-    decodedSeconds = decodedSeconds < 0.0 ? fitSeconds : std::min(decodedSeconds, fitSeconds);
-  }
-  DecodedAudio audio = DecodeAudioPart(options.InputPath, options.StartSeconds, decodedSeconds);
+  InputFile input(options.InputPath);
+  RecordingReader reader(input, options.InputPath);
+  const RecordingFacts& facts = reader.Facts();
   sink.FileStart("Opened file " + options.InputPath);
-  const double inputSeconds = static_cast<double>(audio.Frames) / audio.Rate;
-  sink.Log("Audio: " + audio.FormatText + "; " + std::to_string(audio.Channels) +
-           (audio.Channels == 1 ? " channel at " : " channels at ") +
-           stringz::ThousandsStr(audio.Rate) + " Hz; " + SecondsText(inputSeconds));
-  if (audio.Mono.empty()) {
-    if (cut) {
-      throw AudioError("The cut from " + SecondsText(options.StartSeconds) + " on holds no sound of " +
-                       options.InputPath + " (" + SecondsText(inputSeconds) + " long).");
+  const double inputSeconds = static_cast<double>(facts.Frames) / facts.Rate;
+  sink.Log("Audio: " + facts.FormatText + "; " + std::to_string(facts.Channels) +
+           (facts.Channels == 1 ? " channel at " : " channels at ") + stringz::ThousandsStr(facts.Rate) + " Hz; " +
+           Seconds(inputSeconds));
+
+  // With --fit only what the converter takes is read, and what the
+  // resampler's filter needs beyond it.
+  const int64_t cap = MaxDataLength;
+  PreparationRequest request;
+  request.Rate = player.Rate;
+  request.Level = options.Level;
+  request.DitherKind = options.DitherKind;
+  request.StartSeconds = options.StartSeconds;
+  request.LengthSeconds = options.LengthSeconds;
+  if (options.Fit) request.MaxSamples = cap;
+  PreparedRecording prepared(reader, request);
+  if (prepared.Samples() == 0) {
+    if (options.StartSeconds > 0.0 || options.LengthSeconds >= 0.0) {
+      throw AudioError("The cut from " + Seconds(options.StartSeconds) + " on holds no sound of " +
+                       options.InputPath + " (" + Seconds(inputSeconds) + " long).");
     }
     throw AudioError(options.InputPath + " holds no sound.");
   }
 
-  sink.Log("Replay speed " + SpeedHexText(player.Speed) + ": " +
-           stringz::ThousandsStr(player.Rate) + " Hz");
+  sink.Log("Replay speed " + SpeedHexText(player.Speed) + ": " + stringz::ThousandsStr(player.Rate) + " Hz");
   const std::vector<StorageWidth> tooSlow = WidthsTooSlowFor(player.Speed);
   if (!tooSlow.empty()) {
-    sink.Warn("speed " + SpeedHexText(player.Speed) + " is faster than the " +
-             WidthList(tooSlow) + "-bit player" + (tooSlow.size() == 1 ? "'s loop" : "s' loops") +
-             " can always go; convert at another width or choose a slower speed.");
+    sink.Warn("speed " + SpeedHexText(player.Speed) + " is faster than the " + WidthList(tooSlow) + "-bit player" +
+              (tooSlow.size() == 1 ? "'s loop" : "s' loops") +
+              " can always go; convert at another width or choose a slower speed.");
   }
 
-  std::vector<float> samples = Resample(audio.Mono, audio.Rate, player.Rate);
-  audio.Mono = {};
-
-  // The samples the whole part would give, decoded in full or not.
-  double partSeconds = std::max(0.0, inputSeconds - options.StartSeconds);
-  if (options.LengthSeconds >= 0.0) partSeconds = std::min(partSeconds, options.LengthSeconds);
-  const auto wholeSamples = std::max(samples.size(), static_cast<std::size_t>(std::llround(partSeconds * player.Rate)));
-  if (wholeSamples > cap) {
-    const double over = static_cast<double>(wholeSamples - cap) / player.Rate;
+  const int64_t whole = prepared.PartSamples();
+  if (whole > cap) {
+    const double over = static_cast<double>(whole - cap) / player.Rate;
     if (options.Fit) {
-      samples.resize(cap);
-      sink.Log("Cut " + SecondsText(over) + " to fit the converter's limit of " + CountText(cap) +
-               " samples.");
+      sink.Log("Cut " + Seconds(over) + " to fit the converter's limit of " + CountText(cap) + " samples.");
     } else {
       sink.Warn("the converter keeps only the first " + CountText(cap) + " samples (" +
-               SecondsText(static_cast<double>(cap) / player.Rate) + "); --fit cuts the other " +
-               SecondsText(over) + " here.");
+                Seconds(static_cast<double>(cap) / player.Rate) + "); --fit cuts the other " + Seconds(over) +
+                " here.");
     }
   }
 
-  const double gainDb = options.Normalize ? NormalizingGain(PeakOf(samples), options.DitherKind) : options.GainDb;
-  if (options.Normalize || gainDb != 0.0) {
-    ApplyGain(samples, gainDb);
-    sink.Log("Gain: " + std::string(gainDb >= 0.0 ? "+" : "") + FixedText(gainDb, 2) + " dB");
+  const double gainDb = prepared.GainDb();
+  if (options.Level.Choice == LevelChoice::Normalize || gainDb != 0.0) {
+    sink.Log("Gain: " + std::string(gainDb >= 0.0 ? "+" : "") + stringz::FixedText(gainDb, 2) + " dB");
   }
 
-  const QuantizedSamples bytes = QuantizeToUnsigned8(samples, options.DitherKind);
-  if (bytes.Clipped > 0) {
-    sink.Warn(CountText(static_cast<std::size_t>(bytes.Clipped)) +
-             " samples were beyond full scale and clipped.");
+  // The header goes first, so the length is known before the samples come.
+  if (prepared.Samples() > MaxWaveSamples) {
+    throw AudioError("The result would hold " + CountText(static_cast<std::size_t>(prepared.Samples())) +
+                     " samples, more than one WAVE file can; prepare a part of " + options.InputPath +
+                     " with --length.");
   }
-
-  WriteWholeFile(options.OutputPath, Unsigned8WaveFile(player.Rate, bytes.Bytes));
-  sink.Log(WroteText(options.OutputPath, bytes.Bytes.size(), player.Rate));
+  const auto samples = static_cast<uint32_t>(prepared.Samples());
+  OutputFile output = OutputFile::Replace(options.OutputPath);
+  output.Write(CanonicalWaveHeader(player.Rate, 8, samples));
+  const int64_t clipped = prepared.WriteUnsigned8([&](std::span<const uint8_t> bytes) { output.Write(bytes); });
+  output.Write(Unsigned8WavePadding(samples));
+  if (clipped > 0) sink.Warn(ClippedText(clipped));
+  output.Commit();
+  sink.Log(WroteText(options.OutputPath, samples, player.Rate));
   sink.Log("Finished.");
 }
 

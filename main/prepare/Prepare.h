@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "main/audio/RecordingPreparation.h"
 #include "main/core/LogSink.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
-#include "main/prepare/Quantizer.h"
 
 namespace brasslark {
 
@@ -18,9 +18,8 @@ struct PrepareOptions {
   // The player's speed as the speed box reads it; Rate, when set, wins.
   std::string SpeedText = SpeedHexText(DefaultSpeed);
   std::optional<int32_t> Rate;
-  // Peak to full scale; otherwise GainDb (0 leaves the level alone).
-  bool Normalize = false;
-  double GainDb = 0.0;
+  // The loudest peak to full scale, or a gain of its own (0 keeps the level).
+  LevelOption Level;
   Dither DitherKind = Dither::Tpdf;
   // The part of the recording to take, in seconds; a negative length takes
   // the rest.
@@ -33,8 +32,9 @@ struct PrepareOptions {
 // Decodes the input, mixes it to mono, resamples it to the rate the player
 // plays at, sets its level, dithers it to 8 bits and writes the canonical
 // 8-bit unsigned mono WAVE file that the converter reads, with the player's
-// true rate in its header. Reports each step through sink. Throws AudioError
-// or FileError with the user's words; nothing is written then.
+// true rate in its header, all in blocks (PreparedRecording), as the converter
+// prepares a recording it is given. Reports each step through sink. Throws
+// AudioError or FileError with the user's words; nothing is written then.
 void RunPrepare(const PrepareOptions& options, LogSink& sink);
 
 }  // namespace brasslark

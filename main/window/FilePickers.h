@@ -15,9 +15,13 @@ namespace brasslark {
 // The open-file dialog of the input Browse button. The filter text keeps the
 // classic "description|patterns|description|patterns" form, ";" between the
 // patterns of one entry; QtNameFilters turns it into what QFileDialog reads.
+// "Sound files" are every input the converter takes: recordings (WAVE, FLAC,
+// Ogg, MP3, AIFF), Impulse and Scream Tracker samples and raw samples; "All
+// files" matches names without an extension too, as raw samples often are.
 inline constexpr char kInputFileDialogTitle[] = "Select WAV file to convert";
 inline constexpr char kInputFileFilter[] =
-    "All known samples|*.smp;*.raw;*.wav|Samples (*.smp)|*.smp|Wave Files (*.wav)|*.wav|All Files|*.*";
+    "Sound files|*.wav;*.wave;*.flac;*.ogg;*.oga;*.opus;*.mp3;*.aif;*.aiff;*.aifc;*.its;*.s3i;*.smp;*.raw"
+    "|All files|*";
 
 // The folder browser of the destination Browse button.
 inline constexpr char kFolderDialogTitle[] = "Select Directory";

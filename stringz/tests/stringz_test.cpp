@@ -247,5 +247,63 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
   }
 }
 
+
+struct FixedCase {
+  const char* Name;
+  double Value;
+  int Decimals;
+  const char* Text;
+};
+
+class FixedTexts : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedTexts, RoundToTheDecimalsAsked) {
+  EXPECT_EQ(FixedText(GetParam().Value, GetParam().Decimals), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, FixedTexts,
+    ::testing::Values(FixedCase{"Whole", 2.0, 2, "2.00"}, FixedCase{"Negative", -1.5, 2, "-1.50"},
+                      FixedCase{"RoundsUp", 2.226, 2, "2.23"}, FixedCase{"RoundsDown", 2.224, 2, "2.22"},
+                      // 0.125 is exact in binary: a true tie goes to the even digit.
+                      FixedCase{"TieToEven", 0.125, 2, "0.12"}, FixedCase{"NoDecimals", 7.5, 0, "8"},
+                      FixedCase{"Large", 1234567.891, 2, "1234567.89"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The log lines wrote these numbers with printf before; every value must keep
+// its digits.
+TEST(FixedText, GivesTheDigitsOfPrintfInTheCLocale) {
+  for (int n = -20000; n <= 20000; ++n) {
+    for (const double value : {n / 1000.0, n / 8.0, n / 6928.0, n * 0.3371}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.2f", value);
+      ASSERT_EQ(FixedText(value, 2), expected) << value;
+    }
+  }
+}
+
+TEST(SecondsText, HundredthsWithTheWholeSecondsGrouped) {
+  EXPECT_EQ(SecondsText(1.3), "1.30");
+  EXPECT_EQ(SecondsText(0.0), "0.00");
+  EXPECT_EQ(SecondsText(6069.456), "6,069.46");
+  EXPECT_EQ(SecondsText(-1234.5), "-1,234.50");
+}
+
+struct SamplesSecondsCase {
+  int64_t Samples;
+  int32_t Rate;
+  const char* Text;
+};
+
+TEST(SecondsText, OfSamplesReadTheSameUnderEveryLocale) {
+  for (const SamplesSecondsCase& testCase :
+       {SamplesSecondsCase{0, 6928, "0.00"}, SamplesSecondsCase{121344, 6928, "17.52"},
+        SamplesSecondsCase{6928, 6928, "1.00"}, SamplesSecondsCase{69, 6928, "0.01"},
+        SamplesSecondsCase{482976, 14, "34,498.29"}, SamplesSecondsCase{5, 0, "0.00"}}) {
+    EXPECT_EQ(SecondsText(testCase.Samples, testCase.Rate), testCase.Text)
+        << testCase.Samples << " samples at " << testCase.Rate << " Hz";
+  }
+}
+
 }  // namespace
 }  // namespace stringz

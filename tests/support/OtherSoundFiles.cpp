@@ -74,6 +74,23 @@ std::string Mp3File(const std::string& body) {
   return file + body;                            // 30: frame data
 }
 
+std::string Id3Tag() {
+  const std::string title = std::string(1, '\0') + "Generated tone";  // encoding ISO-8859-1, then the text
+  std::string frame;
+  frame += "TIT2";                               // frame identifier: the title
+  AppendBe32(frame, static_cast<uint32_t>(title.size()));  // frame size, behind its 10-byte header
+  frame += Bytes({0, 0});                        // frame flags
+  frame += title;
+  const std::size_t size = 64;                   // the frame and padding
+  std::string tag;
+  tag += "ID3";                                  // 0: tag identifier
+  tag += Bytes({3, 0});                          // 3: version 2.3, revision 0
+  tag.push_back(0);                              // 5: flags
+  tag += Bytes({0, 0, 0, static_cast<int>(size)});  // 6: tag size, 7 bits a byte
+  tag += frame;                                  // 10: the frame
+  return tag + std::string(size - frame.size(), '\0');  // padding
+}
+
 std::string RiffFile(const std::string& formType, const std::string& body) {
   std::string file;
   file += "RIFF";                                // 0: container identifier

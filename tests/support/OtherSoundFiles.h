@@ -18,6 +18,9 @@ std::string OggFile(const std::string& body);
 std::string AiffFile(const std::string& samples, bool compressed = false);
 // An ID3 version 2.3 tag with no frames, then an MPEG audio frame header and the bytes.
 std::string Mp3File(const std::string& body);
+// An ID3 version 2.3 tag holding a title, and padding, as taggers put ahead
+// of MPEG audio.
+std::string Id3Tag();
 // "RIFF" with another form type than "WAVE" ("AVI " for example), then the bytes.
 std::string RiffFile(const std::string& formType, const std::string& body);
 

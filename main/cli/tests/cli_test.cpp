@@ -371,9 +371,9 @@ std::string Converted(const std::string& name) {
          " (new file).\nEOF byte: 255\nFinished.\n\n";
 }
 
+// "fLaC" and bytes that hold no FLAC stream.
 const std::string FlacWarning =
-    "Warning: {dir}song.flac is a FLAC file. Make an 8-bit unsigned mono WAVE of it first: "
-    "brasslark-cli prepare {dir}song.flac -o {dir}song-8bit.wav\n";
+    "Warning: {dir}song.flac is a FLAC file, but it cannot be decoded: Error : unknown error in flac decoder.\n";
 
 TEST_P(InputsTest, EveryInputIsConvertedOrCounted) {
   WriteFileBytes(Path("a.raw"), RawInput);

@@ -96,7 +96,10 @@ TEST(Prepare, WritesTheCanonicalHeaderAndDitheredBytes) {
   // with it.
   ASSERT_TRUE(testsupport::WriteAudioFile(folder / "level.wav", shape, [](int64_t, int) { return 0.25; }));
 
-  ASSERT_EQ(RunCliCaptured({"prepare", folder / "level.wav", "--dither", "none", "-o", folder / "plain.wav"}).Code, 0);
+  // At its own level: a recording is otherwise brought to full scale.
+  ASSERT_EQ(RunCliCaptured({"prepare", folder / "level.wav", "--no-normalize", "--dither", "none", "-o",
+                            folder / "plain.wav"}).Code,
+            0);
   const std::string plain = ReadFileBytes(folder / "plain.wav");
   std::string header = "RIFF";
   testsupport::AppendLe32(header, 36 + 1002);  // 1,001 samples and a pad byte
@@ -114,7 +117,7 @@ TEST(Prepare, WritesTheCanonicalHeaderAndDitheredBytes) {
   EXPECT_EQ(plain.substr(0, 44), header);
   EXPECT_EQ(plain.substr(44, 1001), std::string(1001, static_cast<char>(160)));
 
-  ASSERT_EQ(RunCliCaptured({"prepare", folder / "level.wav", "-o", folder / "dithered.wav"}).Code, 0);
+  ASSERT_EQ(RunCliCaptured({"prepare", folder / "level.wav", "--no-normalize", "-o", folder / "dithered.wav"}).Code, 0);
   const std::string dithered = ReadFileBytes(folder / "dithered.wav");
   double sum = 0.0;
   int changed = 0;
@@ -208,7 +211,7 @@ TEST_P(PrepareRefuses, WithOneLineExitOneAndNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PrepareRefuses,
     ::testing::Values(
-        BadCase{"Missing", {"DIR/none.flac", "-o", "OUT"}, "Cannot read DIR/none.flac: System error"},
+        BadCase{"Missing", {"DIR/none.flac", "-o", "OUT"}, "File not found: DIR/none.flac"},
         BadCase{"NoSound", {"DIR/notes.txt", "-o", "OUT"}, "Cannot read DIR/notes.txt: "},
         BadCase{"OutputIsInput", {"IN", "-o", "IN"}, "Cannot write IN: it is the input file IN; name another output."},
         BadCase{"OutputLinksToInput", {"IN", "-o", "DIR/link.wav"},

@@ -165,21 +165,6 @@ TEST(OutputRoomTest, WhatIsKeptIsWhatTheOutputHolds) {
   EXPECT_EQ(SamplesKept(options, huge), 0);
 }
 
-struct SecondsCase {
-  int64_t Samples;
-  int32_t Rate;
-  const char* Text;
-};
-
-TEST(OutputRoomTest, SecondsReadTheSameUnderEveryLocale) {
-  for (const SecondsCase& testCase : {SecondsCase{0, 6928, "0.00"}, SecondsCase{121344, 6928, "17.52"},
-                                      SecondsCase{6928, 6928, "1.00"}, SecondsCase{69, 6928, "0.01"},
-                                      SecondsCase{482976, 14, "34,498.29"}, SecondsCase{5, 0, "0.00"}}) {
-    EXPECT_EQ(SecondsText(testCase.Samples, testCase.Rate), testCase.Text)
-        << testCase.Samples << " samples at " << testCase.Rate << " Hz";
-  }
-}
-
 // --- too quiet --------------------------------------------------------------
 
 struct QuietCase {
@@ -192,8 +177,8 @@ void PrintTo(const QuietCase& testCase, std::ostream* out) { *out << testCase.Na
 
 std::string QuietWarning(int used) {
   return "Warning: the samples use " + std::to_string(used) +
-         " of the conversion's 16 levels, so the sound plays faint and coarse; normalise the recording first: "
-         "brasslark-cli prepare RECORDING --normalize -o SAMPLE.wav.";
+         " of the conversion's 16 levels, so the sound plays faint and coarse; convert the recording it was made "
+         "from instead, whose loudest peak is brought to full scale on the way.";
 }
 
 // A signed recording near silence: bytes 0 to 6 and 250 to 255.

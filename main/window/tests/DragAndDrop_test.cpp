@@ -4,8 +4,14 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
+
+#include <cmath>
+#include <numbers>
+#include <sndfile.h>
+#include <vector>
 
 #include "FormTestSupport.h"
 
@@ -27,6 +33,32 @@ bool DropPaths(QWidget* control, const QStringList& paths) {
   QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(control, &drop);
   return drop.isAccepted();
+}
+
+// Half a second of a chord in 16-bit stereo at 44.1 kHz, in the container
+// format given (libsndfile's container and encoding).
+bool WriteRecording(const QString& path, int format) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = format;
+  SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+  if (!file) return false;
+  std::vector<short> frames;
+  for (int frame = 0; frame < 22050; ++frame) {
+    const double t = frame / 44100.0;
+    for (int channel = 0; channel < 2; ++channel) {
+      const double chord = std::sin(2 * std::numbers::pi * 220 * t) + std::sin(2 * std::numbers::pi * (330 + channel) * t);
+      frames.push_back(static_cast<short>(std::lround(6000 * chord)));
+    }
+  }
+  const bool written = sf_writef_short(file, frames.data(), 22050) == 22050;
+  return sf_close(file) == 0 && written;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -97,6 +129,36 @@ class DragAndDropTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), world.Path("one/a.wav"));
     QCOMPARE(LogLines(*form).last(), QString("Warning: took 1 of 2 dropped files as the input and left out 1: the "
                                              "input is one file at a time, or a pattern for files of one folder."));
+  }
+
+  // A recording dropped onto the window converts in one press, prepared on
+  // the way: a FLAC file gives the program its WAVE file of the same samples
+  // gives, byte for byte.
+  void aDroppedRecordingConvertsAsItsWaveFileDoes() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    QVERIFY(QDir(world.folder.path()).mkdir("out"));
+    QVERIFY(WriteRecording(world.Path("chord.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    QVERIFY(WriteRecording(world.Path("chord.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    Find<QLineEdit>(*form, "EditDestFolder")->setText(world.Path("out") + "/");
+
+    for (const QString& name : {QString("chord.flac"), QString("chord.wav")}) {
+      QVERIFY(DropPaths(form.get(), {world.Path(name)}));
+      QCOMPARE(Find<QLineEdit>(*form, "EditInputFiles")->text(), world.Path(name));
+      const qsizetype logBefore = LogLines(*form).size();
+      PressConvertAndWait(*form);
+      const QStringList logged = LogLines(*form).mid(logBefore);
+      const QString format = name.endsWith(".flac") ? "FLAC" : "Wave";
+      QVERIFY2(logged.contains("Prepared: " + format + ", 16-bit, 44,100 Hz, 2 channels, to 6,928 Hz mono, raised "
+                                                       "8.9 dB."),
+               qPrintable(logged.join('\n')));
+      QVERIFY2(logged.contains("Finished."), qPrintable(logged.join('\n')));
+      QVERIFY(QFile::rename(world.Path("out/chord.prg"), world.Path("out/" + name + ".prg")));
+    }
+    const QByteArray program = ReadBytes(world.Path("out/chord.flac.prg"));
+    // Half a second at 6,928 Hz and one bit a value, behind the player.
+    QVERIFY(program.size() > 3464 / 8);
+    QCOMPARE(program, ReadBytes(world.Path("out/chord.wav.prg")));
   }
 
   void aFolderDroppedOnTheDestinationBoxEndsWithTheSeparator() {

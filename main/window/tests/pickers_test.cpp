@@ -72,10 +72,12 @@ class PickersTest : public QObject {
 
   void filterTextBecomesQtFilters() {
     QCOMPARE(brasslark::QtNameFilters(QString::fromLatin1(brasslark::kInputFileFilter)),
-             QStringList({QStringLiteral("All known samples (*.smp *.raw *.wav)"),
-                          QStringLiteral("Samples (*.smp) (*.smp)"),
-                          QStringLiteral("Wave Files (*.wav) (*.wav)"),
-                          QStringLiteral("All Files (*.*)")}));
+             QStringList({QStringLiteral("Sound files (*.wav *.wave *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff "
+                                         "*.aifc *.its *.s3i *.smp *.raw)"),
+                          QStringLiteral("All files (*)")}));
+    // A description that shows its patterns keeps them, as Qt reads the last group.
+    QCOMPARE(brasslark::QtNameFilters(QStringLiteral("Samples (*.smp)|*.smp|All Files|*.*")),
+             QStringList({QStringLiteral("Samples (*.smp) (*.smp)"), QStringLiteral("All Files (*.*)")}));
   }
 
   void inputDialogSettings() {
@@ -86,26 +88,23 @@ class PickersTest : public QObject {
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
     QVERIFY(dialog.isSizeGripEnabled());
     QVERIFY(dialog.defaultSuffix().isEmpty());
-    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("All known samples"));
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Sound files"));
     // The type list shows the descriptions exactly as written.
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     QVERIFY(types != nullptr);
     QStringList shown;
     for (int i = 0; i < types->count(); ++i) shown.append(types->itemText(i));
-    QCOMPARE(shown, QStringList({QStringLiteral("All known samples"),
-                                 QStringLiteral("Samples (*.smp)"),
-                                 QStringLiteral("Wave Files (*.wav)"),
-                                 QStringLiteral("All Files")}));
+    QCOMPARE(shown, QStringList({QStringLiteral("Sound files"), QStringLiteral("All files")}));
     QCOMPARE(types->currentIndex(), 0);
   }
 
   void inputDialogFiltersByPatterns_data() {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QStringList>("patterns");
-    QTest::newRow("all known samples") << 0 << QStringList({"*.smp", "*.raw", "*.wav"});
-    QTest::newRow("samples") << 1 << QStringList({"*.smp"});
-    QTest::newRow("wave files") << 2 << QStringList({"*.wav"});
-    QTest::newRow("all files") << 3 << QStringList({"*.*"});
+    QTest::newRow("sound files") << 0
+                                 << QStringList({"*.wav", "*.wave", "*.flac", "*.ogg", "*.oga", "*.opus", "*.mp3",
+                                                 "*.aif", "*.aiff", "*.aifc", "*.its", "*.s3i", "*.smp", "*.raw"});
+    QTest::newRow("all files") << 1 << QStringList({"*"});
   }
 
   void inputDialogFiltersByPatterns() {

@@ -1,0 +1,22 @@
+#include "main/cli/LevelOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace brasslark {
+
+void AddLevelOptions(CLI::App& app, bool& normalize, bool& noNormalize, double& gainDb) {
+  CLI::Option* normalizeFlag =
+      app.add_flag("--normalize", normalize, "Bring the loudest peak to full scale\n(the default)");
+  app.add_flag("--no-normalize", noNormalize, "Keep the recording's own level")->excludes(normalizeFlag);
+  app.add_option("--gain", gainDb, "Change the level by DB decibels instead")
+      ->type_name("DB")
+      ->excludes(normalizeFlag);
+}
+
+LevelOption LevelFrom(const CLI::App& app, bool noNormalize, double gainDb) {
+  if (app.count("--gain") > 0) return {LevelChoice::Gain, gainDb};
+  if (noNormalize) return {LevelChoice::Gain, 0.0};
+  return {LevelChoice::Normalize, 0.0};
+}
+
+}  // namespace brasslark

@@ -1,0 +1,57 @@
+#include "main/converter/RecordingInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "main/player/DisplayTexts.h"
+#include "main/player/ReplaySpeed.h"
+#include "stringz/Stringz.h"
+
+namespace brasslark {
+
+namespace {
+
+constexpr int32_t SlowestSpeed = 0xFF;
+
+std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
+
+std::string ChannelsText(int channels) {
+  return std::to_string(channels) + (channels == 1 ? " channel" : " channels");
+}
+
+std::string GainText(double gainDb) {
+  if (gainDb == 0.0) return "level kept";
+  return (gainDb > 0.0 ? "raised " : "lowered ") + stringz::FixedText(std::fabs(gainDb), 1) + " dB";
+}
+
+}  // namespace
+
+RecordingSpeed RecordingSpeedFor(const PlayerOptions& options, int32_t recordingRate, LogSink& sink) {
+  const StorageWidth width = options.BitsPerSample;
+  if (options.Speed == SpeedSource::SpeedText) {
+    const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
+    return {speedByte, PlayedRate(speedByte, width)};
+  }
+  const int32_t asked = SpeedForRate(recordingRate);
+  const int32_t fastest = MinimumSpeed(width);
+  const int32_t speed = std::clamp(asked, fastest, SlowestSpeed);
+  const auto speedByte = static_cast<uint8_t>(speed);
+  const int32_t rate = PlayedRate(speedByte, width);
+  if (speed != asked) {
+    const bool tooFast = asked < fastest;
+    sink.Warn("the recording's rate of " + HertzText(recordingRate) + " needs speed " + std::to_string(asked) +
+              (tooFast ? ", faster than the " + std::to_string(BitsOf(width)) + "-bit player's loop can always go"
+                       : ", slower than the timer's byte holds") +
+              "; it is prepared for speed " + SpeedHexText(speedByte) + " (" + HertzText(rate) + "), the " +
+              (tooFast ? "fastest that plays on time." : "slowest there is."));
+  }
+  return {speedByte, rate};
+}
+
+std::string PreparedLine(const RecordingFacts& facts, int32_t rate, double gainDb) {
+  const std::string kind = facts.SampleKind.empty() ? "" : ", " + facts.SampleKind;
+  return "Prepared: " + facts.FormatName + kind + ", " + HertzText(facts.Rate) + ", " + ChannelsText(facts.Channels) +
+         ", to " + HertzText(rate) + " mono, " + GainText(gainDb) + ".";
+}
+
+}  // namespace brasslark
