@@ -18,9 +18,20 @@ std::string SecondsText(double seconds) { return FixedText(seconds, 2) + " secon
 
 std::string CountText(std::size_t count) { return stringz::ThousandsStr(static_cast<int32_t>(count)); }
 
-std::string WroteText(const std::string& path, std::size_t samples, int32_t rate) {
-  return "Wrote " + path + ": " + CountText(samples) + " samples, " +
-         SecondsText(static_cast<double>(samples) / rate) + " at " + stringz::ThousandsStr(rate) + " Hz";
+namespace {
+
+// "9,006 samples, 1.30 seconds at 6,928 Hz"
+std::string SamplesText(std::size_t samples, int32_t rate) {
+  return CountText(samples) + " samples, " + SecondsText(static_cast<double>(samples) / rate) + " at " +
+         stringz::ThousandsStr(rate) + " Hz";
 }
+
+}  // namespace
+
+std::string WroteText(const std::string& path, std::size_t samples, int32_t rate) {
+  return "Wrote " + path + ": " + SamplesText(samples, rate);
+}
+
+std::string PlayingText(std::size_t samples, int32_t rate) { return "Playing: " + SamplesText(samples, rate); }
 
 }  // namespace brasslark

@@ -22,4 +22,8 @@ std::string CountText(std::size_t count);
 // an audio command's work, for a WAVE file of samples at rate.
 std::string WroteText(const std::string& path, std::size_t samples, int32_t rate);
 
+// "Playing: 57,330 samples, 1.30 seconds at 44,100 Hz": the line before a
+// command plays samples at rate through the sound output.
+std::string PlayingText(std::size_t samples, int32_t rate);
+
 }  // namespace brasslark
