@@ -19,19 +19,6 @@ using namespace windowtest;
 
 namespace {
 
-// The shown window over the two definitions, its input box naming the tone
-// of the given length and its destination out/.
-std::unique_ptr<brasslark::TFormMain> OpenWindowForTone(FormWorld& world, double seconds) {
-  world.WriteIni(TwoDefinitions());
-  world.WriteFile(world.Path("tone.raw"), GlidingTone(seconds));
-  QDir(world.folder.path()).mkdir("out");
-  auto form = world.MakeForm();
-  ShowAndWait(*form);
-  QTest::keyClicks(form->EditInputFiles, world.Path("tone.raw"));
-  QTest::keyClicks(form->EditDestFolder, world.Path("out") + "/");
-  return form;
-}
-
 QuietSoundOutput& Output(FormWorld& world) { return static_cast<QuietSoundOutput&>(*world.sound); }
 
 void PressPlay(brasslark::TFormMain& form) { QTest::mouseClick(form.cmdPlay, Qt::LeftButton); }

@@ -39,6 +39,19 @@ inline QByteArray GlidingTone(double seconds) {
   return samples;
 }
 
+// The shown window over the two definitions, its input box naming tone.raw,
+// the tone of the given length, and its destination out/.
+inline std::unique_ptr<brasslark::TFormMain> OpenWindowForTone(FormWorld& world, double seconds) {
+  world.WriteIni(TwoDefinitions());
+  world.WriteFile(world.Path("tone.raw"), GlidingTone(seconds));
+  QDir(world.folder.path()).mkdir("out");
+  auto form = world.MakeForm();
+  ShowAndWait(*form);
+  QTest::keyClicks(form->EditInputFiles, world.Path("tone.raw"));
+  QTest::keyClicks(form->EditDestFolder, world.Path("out") + "/");
+  return form;
+}
+
 // The samples of a 16-bit mono WAVE file that the preview wrote.
 inline std::vector<int16_t> PreviewWaveSamples(const QString& path) {
   QFile file(path);
