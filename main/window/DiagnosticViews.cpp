@@ -129,8 +129,12 @@ void DrawTrack(QPainter& painter, const std::vector<LevelRange>& columns, int to
     const int x = static_cast<int>(column);
     painter.drawLine(x, rowOf(range.High), x, rowOf(range.Low));
   }
+  // The caption stays legible over the trace.
   painter.setPen(QColor(96, 96, 96));
+  painter.setBackground(Qt::white);
+  painter.setBackgroundMode(Qt::OpaqueMode);
   painter.drawText(QPoint(3, top + painter.fontMetrics().ascent() + 1), caption);
+  painter.setBackgroundMode(Qt::TransparentMode);
 }
 
 }  // namespace

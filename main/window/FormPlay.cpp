@@ -146,14 +146,14 @@ void TFormMain::SoundJobFinished(ProgramSoundJob* job) {
 
 void TFormMain::PlaySound(std::shared_ptr<const ProgramSound> sound) {
   pictureSound_ = std::move(sound);
-  ShowImageOnly();
-  DrawPictureOfSound();
   playingSeconds_ = static_cast<double>(pictureSound_->Output.size()) / PreviewRate;
   // The sound output shares the samples with the picture.
   playingSound_ = sound_->Play(
       {std::shared_ptr<const std::vector<int16_t>>(pictureSound_, &pictureSound_->Output), PreviewRate});
   lblPlayTime->setText(PositionText(0.0, playingSeconds_));
   playTimer_->start();
+  ShowImageOnly();
+  DrawPictureOfSound();
 }
 
 void TFormMain::StopPlaying() {
