@@ -9,6 +9,7 @@
 // Header only, so that the window's Qt tests and the core's GoogleTest
 // program share it.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -199,6 +200,29 @@ inline RecordingMatch MatchRecording(const std::vector<int16_t>& recording, cons
   // A recording that matches bit for bit has no noise at all.
   match.SnrDb = 10.0 * std::log10(signal / std::max(noise, 1.0));
   return match;
+}
+
+// A recording of a sound that was stopped part way through.
+struct StoppedSound {
+  std::size_t Played = 0;         // reference samples that played before the recording fell silent
+  std::size_t SilentSamples = 0;  // how long the recording was silent after that
+  RecordingMatch Match;           // what played against the reference
+};
+
+// Where the stopped sound's recording falls silent, and how closely it
+// follows the reference up to there, less the last 10 ms, where the output
+// was cut. Nothing when the recording holds no sound at all.
+inline std::optional<StoppedSound> MatchStoppedRecording(const std::vector<int16_t>& recording,
+                                                         const std::vector<int16_t>& reference) {
+  const std::optional<std::size_t> lastSound = LastLoud(recording, 64);
+  if (!lastSound) return std::nullopt;
+  const std::size_t from = ComparableFrom(reference);
+  const RecordingMatch start = MatchRecording(recording, reference, from, from + RecordingRate / 2);
+  StoppedSound stopped;
+  stopped.Played = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(*lastSound) - start.Offset));
+  stopped.SilentSamples = recording.size() - 1 - *lastSound;
+  stopped.Match = MatchRecording(recording, reference, from, stopped.Played - std::min<std::size_t>(stopped.Played, RecordingRate / 100));
+  return stopped;
 }
 
 }  // namespace testsupport

@@ -120,13 +120,21 @@ class PreviewPlaysSound : public testing::Test {
     if (SoundServerRequired()) GTEST_FAIL() << "tools/test started a sound server, but " << *missing;
     GTEST_SKIP() << *missing << "; tools/test runs these tests";
   }
+
+  // Writes song.prg, a program of the given length, and returns what the
+  // preview command renders of it.
+  std::vector<int16_t> WriteSong(double seconds) {
+    WriteFileBytes(folder_ / "song.prg", LevelsProgram(seconds));
+    EXPECT_EQ(RunCliCaptured({"preview", "-q", folder_ / "song.prg", "-o", folder_ / "song.wav"}).Code, 0);
+    return RenderedSamples(folder_ / "song.wav");
+  }
+
+  TempDir folder_;
 };
 
 TEST_F(PreviewPlaysSound, WhatItWouldWrite) {
-  TempDir folder;
-  WriteFileBytes(folder / "song.prg", LevelsProgram(2.0));
-  ASSERT_EQ(RunCliCaptured({"preview", "-q", folder / "song.prg", "-o", folder / "song.wav"}).Code, 0);
-  const std::vector<int16_t> reference = RenderedSamples(folder / "song.wav");
+  const TempDir& folder = folder_;
+  const std::vector<int16_t> reference = WriteSong(2.0);
   MonitorRecording recording(folder / "recording.raw");
 
   const auto started = std::chrono::steady_clock::now();
@@ -155,10 +163,8 @@ TEST_F(PreviewPlaysSound, WhatItWouldWrite) {
 // Ctrl-C ends the program by the signal, as the shell expects, and the sound
 // with it.
 TEST_F(PreviewPlaysSound, CtrlCStopsIt) {
-  TempDir folder;
-  WriteFileBytes(folder / "song.prg", LevelsProgram(6.0));
-  ASSERT_EQ(RunCliCaptured({"preview", "-q", folder / "song.prg", "-o", folder / "song.wav"}).Code, 0);
-  const std::vector<int16_t> reference = RenderedSamples(folder / "song.wav");
+  const TempDir& folder = folder_;
+  const std::vector<int16_t> reference = WriteSong(6.0);
   MonitorRecording recording(folder / "recording.raw");
 
   const pid_t child = StartCli(folder, {"preview", folder / "song.prg", "--play"});
@@ -170,16 +176,13 @@ TEST_F(PreviewPlaysSound, CtrlCStopsIt) {
 
   EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) || (WIFEXITED(status) && WEXITSTATUS(status) == 130))
       << status;
-  const std::size_t from = ComparableFrom(reference);
-  const RecordingMatch start = MatchRecording(recorded, reference, from, from + RecordingRate / 2);
-  const std::optional<std::size_t> lastSound = LastLoud(recorded, 64);
-  ASSERT_TRUE(lastSound.has_value());
-  const auto played = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*lastSound) - start.Offset);
-  EXPECT_LT(played, reference.size() / 2);
-  EXPECT_GT(recorded.size() - *lastSound, static_cast<std::size_t>(RecordingRate / 2)) << "not silent after Ctrl-C";
-  const RecordingMatch match = MatchRecording(recorded, reference, from, played - RecordingRate / 100);
-  std::printf("[ played ] %.2f s until Ctrl-C, SNR %.1f dB\n", static_cast<double>(played) / RecordingRate, match.SnrDb);
-  EXPECT_GE(match.SnrDb, LeastSnrDb);
+  const std::optional<StoppedSound> stopped = MatchStoppedRecording(recorded, reference);
+  ASSERT_TRUE(stopped.has_value());
+  std::printf("[ played ] %.2f s until Ctrl-C, SNR %.1f dB\n", static_cast<double>(stopped->Played) / RecordingRate,
+              stopped->Match.SnrDb);
+  EXPECT_LT(stopped->Played, reference.size() / 2);
+  EXPECT_GT(stopped->SilentSamples, static_cast<std::size_t>(RecordingRate / 2)) << "not silent after Ctrl-C";
+  EXPECT_GE(stopped->Match.SnrDb, LeastSnrDb);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
 #include "support/ConvertHarness.h"
@@ -21,14 +20,6 @@ namespace brasslark {
 namespace {
 
 using namespace testsupport;
-
-ConversionState ShippedConversion(int number) {
-  CollectingLogSink loading;
-  ConversionState state;
-  state.Conversions = LoadConversions(BRASSLARK_SOURCE_DIR "/convert.ini", loading);
-  state.SelectConversion(number, loading);
-  return state;
-}
 
 struct MemoryCase {
   const char* name;
@@ -67,7 +58,7 @@ class ConvertInMemoryTest : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(ConvertInMemoryTest, MakesTheBytesConvertWritesAndWritesNothing) {
   const MemoryCase& c = GetParam();
-  const ConversionState state = ShippedConversion(c.conversion);
+  const ConversionState state = ShippedConversionState(c.conversion);
   TempDir dir;
   WriteFileBytes(dir / "sine.raw", c.file);
   ConvertOptions options;
@@ -103,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ConvertInMemoryTest, testing::ValuesIn(MemoryC
                          [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
 TEST(ConvertInMemory, AnInputThatIsNotConvertedGivesNothing) {
-  const ConversionState state = ShippedConversion(1);
+  const ConversionState state = ShippedConversionState(1);
   TempDir dir;
   ConvertOptions options;
   CollectingLogSink log;

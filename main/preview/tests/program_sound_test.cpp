@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/preview/Preview.h"
 #include "main/preview/PreviewRenderer.h"
@@ -24,14 +23,6 @@ namespace brasslark {
 namespace {
 
 using namespace testsupport;
-
-ConversionState ShippedConversion(int number) {
-  CollectingLogSink loading;
-  ConversionState state;
-  state.Conversions = LoadConversions(BRASSLARK_SOURCE_DIR "/convert.ini", loading);
-  state.SelectConversion(number, loading);
-  return state;
-}
 
 // The samples of a 16-bit mono WAVE file behind its 44-byte header.
 std::vector<int16_t> WaveSamples(const std::string& bytes) {
@@ -59,7 +50,7 @@ class ProgramSoundTest : public testing::TestWithParam<SoundCase> {};
 // same settings writes, as the preview command renders its file.
 TEST_P(ProgramSoundTest, IsThePreviewOfTheProgramConvertWrites) {
   const SoundCase& c = GetParam();
-  const ConversionState state = ShippedConversion(c.conversion);
+  const ConversionState state = ShippedConversionState(c.conversion);
   TempDir dir;
   // Two inputs of a pattern; the first in name order plays.
   WaveHeader header;
@@ -120,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramSound, NothingPlaysWithoutAnInput) {
-  const ConversionState state = ShippedConversion(1);
+  const ConversionState state = ShippedConversionState(1);
   TempDir dir;
   ConvertOptions options;
   CollectingLogSink log;

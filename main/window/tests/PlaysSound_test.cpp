@@ -87,21 +87,17 @@ class PlaysSoundTest : public QObject {
     const qint64 largestGap = gaps.Stop();
     const std::vector<int16_t> recorded = recording.Stop();
 
-    const std::size_t from = testsupport::ComparableFrom(reference);
-    const RecordingMatch start = MatchRecording(recorded, reference, from, from + RecordingRate / 2);
-    const std::optional<std::size_t> lastSound = testsupport::LastLoud(recorded, 64);
-    QVERIFY(lastSound.has_value());
-    const auto played = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*lastSound) - start.Offset);
-    // It stopped well before its end, and what the recording went on to
-    // hold, half a second and more, is silence.
-    QVERIFY2(played < reference.size() / 2, qPrintable(QString("played %1 of %2 samples").arg(played).arg(reference.size())));
-    QVERIFY2(recorded.size() - *lastSound > RecordingRate / 2,
-             qPrintable(QString("silent for %1 samples").arg(recorded.size() - *lastSound)));
-    // Up to the stop it played what it should (less the last 10 ms, where
-    // the output was cut).
-    const RecordingMatch match = MatchRecording(recorded, reference, from, played - RecordingRate / 100);
+    const std::optional<testsupport::StoppedSound> stopped = testsupport::MatchStoppedRecording(recorded, reference);
+    QVERIFY(stopped.has_value());
+    const RecordingMatch& match = stopped->Match;
     qInfo("played %.2f s, then silence; SNR %.1f dB; the event loop waited at most %lld ms",
-          static_cast<double>(played) / RecordingRate, match.SnrDb, largestGap);
+          static_cast<double>(stopped->Played) / RecordingRate, match.SnrDb, largestGap);
+    // It stopped well before its end, and what the recording went on to
+    // hold, half a second and more, is silence; up to the stop it played
+    // what it should.
+    QVERIFY2(stopped->Played < reference.size() / 2,
+             qPrintable(QString("played %1 of %2 samples").arg(stopped->Played).arg(reference.size())));
+    QVERIFY2(stopped->SilentSamples > RecordingRate / 2, qPrintable(QString("silent for %1 samples").arg(stopped->SilentSamples)));
     QVERIFY2(match.SnrDb >= LeastSnrDb, qPrintable(QString("SNR %1 dB").arg(match.SnrDb)));
     QVERIFY2(largestGap < LongestEventLoopGapMs, qPrintable(QString("the event loop stood still for %1 ms").arg(largestGap)));
   }
