@@ -41,7 +41,7 @@ class SinkWorker : public QObject {
     connect(&clock_, &QTimer::timeout, this, [this] { Follow(); });
   }
 
-  void Play(int id, Sound sound) {
+  void Play(int id, const QAudioDevice& device, Sound sound) {
     End({});
     id_ = id;
     sound_ = std::move(sound);
@@ -57,7 +57,7 @@ class SinkWorker : public QObject {
     format.setSampleRate(sound_.Rate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+    sink_ = std::make_unique<QAudioSink>(device, format);
     connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) { StateChanged(state); });
     sink_->start(&buffer_);
     if (sink_->error() != QAudio::NoError) {
@@ -139,8 +139,13 @@ bool DeviceSoundOutput::HasDevice() const { return !QMediaDevices::audioOutputs(
 
 int DeviceSoundOutput::Play(Sound sound) {
   const int id = ++lastSound_;
-  QMetaObject::invokeMethod(worker_, [worker = worker_, id, sound = std::move(sound)] { worker->Play(id, sound); },
-                            Qt::QueuedConnection);
+  // The devices are asked for on the thread that made this object, as for
+  // HasDevice; the sink is made on its own.
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_, id, device = QMediaDevices::defaultAudioOutput(), sound = std::move(sound)] {
+        worker->Play(id, device, sound);
+      },
+      Qt::QueuedConnection);
   return id;
 }
 

@@ -102,6 +102,9 @@ void TFormMain::cmdPlayClick() {
     Warn("no conversion is available; nothing to play.");
     return;
   }
+  // Play draws the picture of its own sound; one a Convert press is still
+  // rendering would come late.
+  pictureJob_ = nullptr;
   StartSoundJob(SoundUse::Play);
   ShowPlaying(true);
 }
