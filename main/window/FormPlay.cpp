@@ -110,7 +110,7 @@ void TFormMain::cmdPlayClick() {
 }
 
 void TFormMain::StartSoundJob(SoundUse use) {
-  auto job = std::make_unique<ProgramSoundJob>(use, CurrentOptions(), conversions_);
+  auto job = std::make_unique<ProgramSoundJob>(CurrentOptions(), conversions_);
   connect(job.get(), &ProgramSoundJob::Finished, this,
           [this](ProgramSoundJob* finished) { Guarded([&] { SoundJobFinished(finished); }); }, Qt::QueuedConnection);
   (use == SoundUse::Play ? playJob_ : pictureJob_) = job.get();

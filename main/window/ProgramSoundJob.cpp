@@ -5,8 +5,8 @@
 
 namespace brasslark {
 
-ProgramSoundJob::ProgramSoundJob(SoundUse use, ConvertOptions options, ConversionState conversions)
-    : use_(use), options_(std::move(options)), conversions_(std::move(conversions)) {}
+ProgramSoundJob::ProgramSoundJob(ConvertOptions options, ConversionState conversions)
+    : options_(std::move(options)), conversions_(std::move(conversions)) {}
 
 ProgramSoundJob::~ProgramSoundJob() { Wait(); }
 

@@ -23,7 +23,7 @@ class ProgramSoundJob : public QObject {
   Q_OBJECT
 
  public:
-  ProgramSoundJob(SoundUse use, ConvertOptions options, ConversionState conversions);
+  ProgramSoundJob(ConvertOptions options, ConversionState conversions);
   // Waits for the render to end.
   ~ProgramSoundJob() override;
 
@@ -31,7 +31,6 @@ class ProgramSoundJob : public QObject {
   // Waits for the render's thread to end; what follows is valid afterwards.
   void Wait();
 
-  SoundUse Use() const { return use_; }
   // The sound, unless the input was not converted (the log says why) or an
   // error ended the render.
   std::optional<ProgramSound>& Sound() { return sound_; }
@@ -44,7 +43,6 @@ class ProgramSoundJob : public QObject {
   void Finished(ProgramSoundJob* job);
 
  private:
-  const SoundUse use_;
   const ConvertOptions options_;
   const ConversionState conversions_;
   CollectingLogSink log_;
