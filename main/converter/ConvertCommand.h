@@ -46,7 +46,8 @@ struct ConvertedInMemory {
   // appends to the common file).
   std::vector<uint8_t> Output;
   // The samples packed into it, as the player's values see them: 8-bit,
-  // unsigned (128 is silence), one for each value played, in playing order.
+  // unsigned (128 is silence), in playing order; the k-th plays as the k-th
+  // value.
   std::vector<uint8_t> PackedSamples;
 };
 
