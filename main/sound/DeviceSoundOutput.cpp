@@ -58,7 +58,12 @@ class SinkWorker : public QObject {
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     sink_ = std::make_unique<QAudioSink>(device, format);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) { StateChanged(state); });
+    // The sink may report from the sound server's thread: the report comes
+    // through this thread's event loop, and may come after the sound it is
+    // about has ended.
+    connect(sink_.get(), &QAudioSink::stateChanged, this, [this, id](QAudio::State state) {
+      if (sink_ && id == id_) StateChanged(state);
+    });
     sink_->start(&buffer_);
     if (sink_->error() != QAudio::NoError) {
       End(ErrorText(sink_->error()));
@@ -95,6 +100,7 @@ class SinkWorker : public QObject {
   }
 
   void Follow() {
+    if (!sink_) return;
     const qint64 played = sink_->processedUSecs();
     owner_.playedMicroseconds_ = played;
     if (!started_ && played > 0) {

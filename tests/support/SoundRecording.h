@@ -20,7 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -28,8 +28,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -76,12 +74,22 @@ class MonitorRecording {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int failed = posix_spawnp(&child_, "parec", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) throw std::runtime_error("cannot start parec");
+    const pid_t parent = ::getpid();
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("cannot start parec");
+    if (child_ == 0) {
+      // parec ends with the test, even one that crashes, and keeps its
+      // messages out of the test's report.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) ::_exit(1);
+      const int recording = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int nowhere = ::open("/dev/null", O_WRONLY);
+      if (recording < 0 || nowhere < 0 || ::dup2(recording, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0) {
+        ::_exit(1);
+      }
+      ::execvp("parec", argv.data());
+      ::_exit(127);
+    }
     // The monitor delivers only once the server has set up the stream; what
     // is recorded from then on is continuous.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

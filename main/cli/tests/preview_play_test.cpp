@@ -24,6 +24,8 @@
 #include "support/SampleFiles.h"
 #include "support/SoundRecording.h"
 
+extern char** environ;
+
 namespace brasslark {
 namespace {
 
