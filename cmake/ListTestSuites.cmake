@@ -22,5 +22,10 @@ foreach(line IN LISTS suite_lines)
   string(APPEND content
     "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES SKIP_RETURN_CODE ${SKIPPED_EXIT_CODE})\n")
+  # A suite that plays into the tests' sound server and records it has a
+  # name ending in "Sound": one such test at a time, or the recordings mix.
+  if(suite MATCHES "Sound$")
+    string(APPEND content "set_tests_properties([==[${suite}]==] PROPERTIES RESOURCE_LOCK sound_server)\n")
+  endif()
 endforeach()
 file(WRITE ${SUITES_FILE} "${content}")

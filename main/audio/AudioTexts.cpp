@@ -6,11 +6,21 @@ namespace brasslark {
 
 std::string CountText(std::size_t count) { return stringz::GroupDigits(std::to_string(count)); }
 
-std::string WroteText(const std::string& path, std::size_t samples, int32_t rate) {
-  return "Wrote " + path + ": " + CountText(samples) + " samples, " +
-         stringz::SecondsText(static_cast<double>(samples) / rate) + " seconds at " + stringz::ThousandsStr(rate) +
-         " Hz";
+namespace {
+
+// "9,006 samples, 1.30 seconds at 6,928 Hz"
+std::string SamplesText(std::size_t samples, int32_t rate) {
+  return CountText(samples) + " samples, " + stringz::SecondsText(static_cast<double>(samples) / rate) +
+         " seconds at " + stringz::ThousandsStr(rate) + " Hz";
 }
+
+}  // namespace
+
+std::string WroteText(const std::string& path, std::size_t samples, int32_t rate) {
+  return "Wrote " + path + ": " + SamplesText(samples, rate);
+}
+
+std::string PlayingText(std::size_t samples, int32_t rate) { return "Playing: " + SamplesText(samples, rate); }
 
 std::string ClippedText(int64_t samples) {
   return CountText(static_cast<std::size_t>(samples)) + " samples were beyond full scale and clipped.";

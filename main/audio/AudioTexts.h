@@ -21,4 +21,8 @@ std::string WroteText(const std::string& path, std::size_t samples, int32_t rate
 // when preparing a recording clipped samples.
 std::string ClippedText(int64_t samples);
 
+// "Playing: 57,330 samples, 1.30 seconds at 44,100 Hz": the line before a
+// command plays samples at rate through the sound output.
+std::string PlayingText(std::size_t samples, int32_t rate);
+
 }  // namespace brasslark

@@ -1,10 +1,13 @@
 #include "main/cli/PreviewCommand.h"
 
+#include <cctype>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "main/audio/AudioTexts.h"
 #include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
 #include "main/cli/StreamLogSink.h"
@@ -13,6 +16,7 @@
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
 #include "main/preview/Preview.h"
+#include "main/sound/CommandLineSound.h"
 
 namespace brasslark {
 
@@ -23,7 +27,8 @@ const char* const Description =
     "mono WAVE file at 44,100 Hz: each value through the program's own volume\n"
     "table to the TED's output level, for as long as the player holds it.\n"
     "A packed data file plays with the conversion, width and speed named by\n"
-    "-c, -b and -s.\n";
+    "-c, -b and -s. With --play the sound plays through the default sound\n"
+    "output instead, and the command ends when it has played (Ctrl-C stops it).\n";
 
 const char* const Footer =
     "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"
@@ -32,6 +37,7 @@ const char* const Footer =
 std::string Examples() {
   return "Examples:\n"
          "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
+         "  brasslark-cli preview out/song.prg --play\n"
          "  brasslark-cli preview -c 1 -b 4 -s '" + SpeedHexText(DefaultSpeed) +
          "' out/song.wav -o song-preview.wav\n";
 }
@@ -42,6 +48,7 @@ struct PreviewArguments {
   int Conversion = 0;  // 0: the input is a program
   int Bits = 0;        // 0: the narrowest width that holds the conversion's values
   std::string SpeedText = SpeedHexText(DefaultSpeed);
+  bool Play = false;
   bool Quiet = false;
 };
 
@@ -54,9 +61,9 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
 
   app.add_option("IN", arguments.Options.InputPath, "A .prg file, or with -c a packed data file")
       ->required();
-  app.add_option("-o,--output", arguments.Options.OutputPath, "The WAVE file to write")
-      ->type_name("OUT.wav")
-      ->required();
+  CLI::Option* output = app.add_option("-o,--output", arguments.Options.OutputPath, "The WAVE file to write")
+                            ->type_name("OUT.wav");
+  app.add_flag("--play", arguments.Play, "Play the sound instead of writing it")->excludes(output);
   app.add_option("--loops", arguments.Options.Loops, "Times through the data (default 1)")
       ->type_name("N")
       ->check(CLI::Range(1, 100).description(""));
@@ -95,6 +102,20 @@ DataFileSettings DataSettings(const PreviewArguments& arguments, ConversionState
   return data;
 }
 
+// Renders the preview and plays it to its end.
+void PlayPreview(const PreviewOptions& options, LogSink& sink) {
+  CommandLineSound sound;
+  if (!sound.HasDevice()) {
+    std::string text = NoSoundOutputText;
+    text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+    throw SoundError(text + " Write the sound to a file with -o OUT.wav instead.");
+  }
+  RenderedPreview preview = PreviewSound(options, sink);
+  sink.Log(PlayingText(preview.Samples.size(), PreviewRate));
+  sound.PlayToEnd({std::make_shared<const std::vector<int16_t>>(std::move(preview.Samples)), PreviewRate});
+  sink.Log("Finished.");
+}
+
 }  // namespace
 
 int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -105,6 +126,9 @@ int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, 
   DataFileSettings data;
   try {
     app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    if (!parsed.Play && app.count("--output") == 0) {
+      throw CLI::RequiredError("-o,--output (or --play, to hear the sound instead)");
+    }
     if (app.count("--conversion") > 0) {
       data = DataSettings(parsed, state);
       parsed.Options.Data = &data;
@@ -116,7 +140,13 @@ int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, 
     return ExitFailed;
   }
 
-  return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPreview(parsed.Options, sink); });
+  return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) {
+    if (parsed.Play) {
+      PlayPreview(parsed.Options, sink);
+    } else {
+      RunPreview(parsed.Options, sink);
+    }
+  });
 }
 
 }  // namespace brasslark

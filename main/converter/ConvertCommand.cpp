@@ -51,6 +51,19 @@ ConvertOptions WithDestinationFolder(const ConvertOptions& options) {
   return result;
 }
 
+// A pattern may match the common file that the press appends to.
+bool IsCommonOutput(const ConvertOptions& options, const std::string& path) {
+  return options.OneFile && IsSameFile(path, options.DestText);
+}
+
+// What the files of one press share: the options, the conversion, the
+// buffers, and the room its outputs have.
+ConvertRun RunFor(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink) {
+  return ConvertRun{options, conversions, sink, {}, {},
+                    CanPackAllOnes(conversions.ValueMap, options.BitsPerSample),
+                    SamplesKept(options, conversions.CurrentConversion())};
+}
+
 }  // namespace
 
 std::vector<std::string> PatternMatches(const std::string& patternText) {
@@ -69,6 +82,8 @@ std::size_t FilesOfInput(const std::string& inputText) {
   }
 }
 
+std::string NoFileMatchesText(const std::string& pattern) { return "no file matches " + pattern + "."; }
+
 std::string StoppedByErrorLine(std::size_t done, std::size_t total) {
   return "Stopped by an error after " + std::to_string(done) + " of " + std::to_string(total) + " file(s).";
 }
@@ -76,10 +91,8 @@ std::string StoppedByErrorLine(std::size_t done, std::size_t total) {
 ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
                                  ConvertProgress* progress) {
   const ConvertOptions destinationOptions = WithDestinationFolder(options);
-  const TConversion& conversion = conversions.CurrentConversion();
-  ConvertRun run{destinationOptions, conversions, sink, {}, {},
-                 CanPackAllOnes(conversions.ValueMap, options.BitsPerSample), SamplesKept(options, conversion)};
-  sink.Log(RoomLine(options, conversion));
+  ConvertRun run = RunFor(destinationOptions, conversions, sink);
+  sink.Log(RoomLine(options, conversions.CurrentConversion()));
   ConvertSummary summary;
   const auto convert = [&](const std::string& path) {
     ++summary.Inputs;
@@ -110,7 +123,7 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
     // no samples of their own.
     if (FolderExists(path)) continue;
     ++matchedFiles;
-    if (options.OneFile && IsSameFile(path, options.DestText)) {
+    if (IsCommonOutput(options, path)) {
       sink.Warn(path + " is the common output file of this run; it is not read as an input.");
       continue;
     }
@@ -118,11 +131,28 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
   }
   if (progress) progress->FilesDone(total, total);
   if (matchedFiles == 0) {
-    sink.Warn("no file matches " + text + ".");
+    sink.Warn(NoFileMatchesText(text));
     summary = {1, 1};
   }
   sink.Log(std::to_string(total) + " file(s) processed.");
   return summary;
+}
+
+std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, const ConversionState& conversions,
+                                                 const std::string& inputPath, LogSink& sink) {
+  ConvertRun run = RunFor(options, conversions, sink);
+  FileConversion conversion(run, inputPath);
+  if (!conversion.ConvertFile(OutputTarget::Memory)) return std::nullopt;
+  return ConvertedInMemory{std::move(run.Buffers.Output), conversion.TakePackedSamples()};
+}
+
+std::optional<std::string> FirstInputFile(const ConvertOptions& options) {
+  const std::string& text = options.InputText;
+  if (!IsPattern(text)) return text;
+  for (const std::string& path : PatternMatches(text)) {
+    if (!FolderExists(path) && !IsCommonOutput(options, path)) return path;
+  }
+  return std::nullopt;
 }
 
 }  // namespace brasslark

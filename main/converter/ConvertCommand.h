@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,32 @@ class ConvertProgress {
 ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
                                  LogSink& sink, ConvertProgress* progress = nullptr);
 
+// What a Convert press would write for one input, made in memory.
+struct ConvertedInMemory {
+  // The bytes of the input's own output file (what the one-file option
+  // appends to the common file).
+  std::vector<uint8_t> Output;
+  // The samples packed into it, as the player's values see them: 8-bit,
+  // unsigned (128 is silence), in playing order; the k-th plays as the k-th
+  // value.
+  std::vector<uint8_t> PackedSamples;
+};
+
+// Converts one input file as a Convert press with these options would, and
+// makes its output in memory: nothing is written, options.DestText and
+// options.OneFile play no part. Logs the lines of that file's conversion,
+// less those about the output file; nothing when the file is not converted
+// (missing, a folder, too small, refused: the log says why). A failing read
+// throws FileError.
+std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, const ConversionState& conversions,
+                                                 const std::string& inputPath, LogSink& sink);
+
+// The file a Convert press with these options converts first: the input
+// text itself, or the first file that a pattern matches, leaving out
+// folders and the common output file as the press does. Nothing for a
+// pattern that matches no such file.
+std::optional<std::string> FirstInputFile(const ConvertOptions& options);
+
 }  // namespace brasslark
 
 namespace brasslark {
@@ -50,6 +78,9 @@ std::vector<std::string> PatternMatches(const std::string& patternText);
 // the entries a pattern matches now (none when its folder cannot be read),
 // or 1 for a file.
 std::size_t FilesOfInput(const std::string& inputText);
+
+// The warning about a pattern that matches no file (behind "Warning: ").
+std::string NoFileMatchesText(const std::string& pattern);
 
 // The log line that follows the error ending a command, after done of total
 // files: "Stopped by an error after 2 of 5 file(s)."

@@ -58,7 +58,8 @@ std::optional<FileError> DestinationCause(const FileError& error, const ConvertO
 FileConversion::FileConversion(ConvertRun& run, std::string fileName)
     : run_(run), fileName_(std::move(fileName)) {}
 
-bool FileConversion::ConvertFile() {
+bool FileConversion::ConvertFile(OutputTarget target) {
+  target_ = target;
   input_ = InputFile::OpenIfExists(fileName_);
   if (!input_) {
     if (FolderExists(fileName_)) {
@@ -189,6 +190,11 @@ std::string FileConversion::OutputPath() const {
 }
 
 bool FileConversion::ConvertData() {
+  if (target_ == OutputTarget::Memory) {
+    ReadInput();
+    MakeOutput();
+    return true;
+  }
   // Compared as files, not as texts: another spelling or a link of the input
   // is the input all the same.
   const std::string output = OutputPath();
@@ -213,6 +219,13 @@ bool FileConversion::ConvertData() {
 
 bool FileConversion::WriteOutput() {
   OpenOutput();
+  const bool hasEndMarker = MakeOutput();
+  outputFile_->Write(run_.Buffers.Output);
+  outputFile_->Commit();
+  return hasEndMarker;
+}
+
+bool FileConversion::MakeOutput() {
   const SampleValueTable values = MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_);
   const int32_t valueCount = run_.Conversions.CurrentConversion().ValueCount;
   const QuietRemedy remedy = recording_ ? QuietRemedy::LeaveTheLevel : QuietRemedy::ConvertTheRecording;
@@ -226,8 +239,6 @@ bool FileConversion::WriteOutput() {
   std::vector<uint8_t>& output = run_.Buffers.Output;
   output.clear();
   kind.Write(packed, settings, run_.Sink, output);
-  outputFile_->Write(output);
-  outputFile_->Commit();
   return endMarker.has_value();
 }
 
@@ -261,9 +272,18 @@ void FileConversion::OpenOutput() {
 std::span<uint8_t> FileConversion::PackData(const SampleValueTable& values) {
   const StorageWidth width = run_.Options.BitsPerSample;
   const std::span<uint8_t> packed = FirstBytes(run_.Buffers.Packed, PackedLength(samples_.size(), width));
+  if (target_ == OutputTarget::Memory) KeepPackedSamples(width);
   PackSamples(samples_, values, width, packed);
   samples_ = {};
   return packed;
+}
+
+void FileConversion::KeepPackedSamples(StorageWidth width) {
+  const std::size_t packedCount = PackedLength(samples_.size(), width) * static_cast<std::size_t>(SamplesPerByte(width));
+  const std::span<const uint8_t> packed = samples_.first(std::min(samples_.size(), packedCount));
+  packedSamples_.resize(packed.size());
+  std::transform(packed.begin(), packed.end(), packedSamples_.begin(),
+                 [flip = signFlip_](uint8_t sample) { return static_cast<uint8_t>(sample ^ flip); });
 }
 
 std::optional<uint8_t> FileConversion::ChooseEndMarker(std::span<uint8_t> packed) {

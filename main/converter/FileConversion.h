@@ -44,6 +44,10 @@ struct ConvertRun {
   int32_t SamplesKept = 0;
 };
 
+// Where one input's output goes: into its file, or only into the run's
+// output buffer (Buffers.Output), for a caller that plays or shows it.
+enum class OutputTarget { File, Memory };
+
 // The conversion of one input file, from opening it to the closed output.
 // Made fresh for every file; a failing file operation throws FileError, and
 // destroying the object then closes the input and undoes the output.
@@ -56,7 +60,17 @@ class FileConversion {
   // its output would replace are reported in the log and return false; so is
   // packed data or source text that holds every byte from 1 to 255, which is
   // written with 255 as its end marker all the same.
-  bool ConvertFile();
+  //
+  // With OutputTarget::Memory the same steps make the same bytes in the
+  // run's output buffer and keep the samples they pack (PackedSamples); no
+  // output file is opened, so no output can take the input's place, and true
+  // means the bytes are made.
+  bool ConvertFile(OutputTarget target = OutputTarget::File);
+
+  // With OutputTarget::Memory, the samples the output packs, as the player's
+  // values see them (the sign flip applied: 128 is silence), in playing
+  // order. A last sample that a width leaves out is not among them.
+  std::vector<uint8_t> TakePackedSamples() { return std::move(packedSamples_); }
 
  private:
   // A recording: decoded and prepared into 8-bit samples in the run's sample
@@ -67,12 +81,15 @@ class FileConversion {
   bool ConvertData();
   std::string OutputPath() const;
   void ReadInput();
-  // Opens the output, packs the samples into it and commits it. False when
-  // the output holds no end marker of its own (packed data or source text
-  // holding every byte from 1 to 255).
+  // Opens the output, makes it (MakeOutput) and commits it.
   bool WriteOutput();
   void OpenOutput();
+  // Packs the samples and makes the whole output in the run's output buffer.
+  // False when the output holds no end marker of its own (packed data or
+  // source text holding every byte from 1 to 255).
+  bool MakeOutput();
   std::span<uint8_t> PackData(const SampleValueTable& values);
+  void KeepPackedSamples(StorageWidth width);
   std::optional<uint8_t> ChooseEndMarker(std::span<uint8_t> packed);
   PlayerSettings PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker);
   void Log(const std::string& line) { run_.Sink.Log(line); }
@@ -87,6 +104,8 @@ class FileConversion {
   // recording, the 8-bit samples it was prepared into.
   std::span<const uint8_t> samples_;
   bool recording_ = false;  // the input is a recording, prepared on the way
+  OutputTarget target_ = OutputTarget::File;
+  std::vector<uint8_t> packedSamples_;  // with OutputTarget::Memory
   std::optional<InputFile> input_;
   std::optional<OutputFile> outputFile_;
 };

@@ -21,20 +21,6 @@ std::string SpeedText(uint8_t speedByte, StorageWidth width) {
          " Hz)";
 }
 
-PlayerRun ProgramFileRun(const std::vector<uint8_t>& file, const std::string& path, LogSink& sink) {
-  RecognizedProgram program;
-  if (!RecognizeProgram(file, program)) {
-    throw AudioError(path + " is not a program this tool wrote, so its player is unknown; "
-                            "a packed data file previews with -c N.");
-  }
-  PlayerRun run = ProgramRun(file, program, path);
-  sink.Log("Program: " + std::to_string(BitsOf(program.Width)) + "-bit player, " +
-           std::to_string(program.ValueCount) + " values, " +
-           SpeedText(program.SpeedByte, program.Width) + ", end marker " +
-           SpeedHexText(program.EofByte) + ", " + CountText(run.Values.size() - 1) + " values to play");
-  return run;
-}
-
 PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& data, LogSink& sink) {
   PlayerEmitter table;
   if (data.Conversion) table.EmitList(data.Conversion->PlayerTable);
@@ -49,22 +35,43 @@ PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& 
 
 }  // namespace
 
-void RunPreview(const PreviewOptions& options, LogSink& sink) {
-  RefuseOutputOverInput(options.InputPath, options.OutputPath);
-  const std::string bytes = ReadWholeFile(options.InputPath);
-  const std::vector<uint8_t> file(bytes.begin(), bytes.end());
-  sink.FileStart("Opened file " + options.InputPath);
+PlayerRun ProgramPlayerRun(std::span<const uint8_t> program, const std::string& path, LogSink& sink) {
+  RecognizedProgram recognized;
+  if (!RecognizeProgram(program, recognized)) {
+    throw AudioError(path + " is not a program this tool wrote, so its player is unknown; "
+                            "a packed data file previews with -c N.");
+  }
+  PlayerRun run = ProgramRun(program, recognized, path);
+  sink.Log("Program: " + std::to_string(BitsOf(recognized.Width)) + "-bit player, " +
+           std::to_string(recognized.ValueCount) + " values, " +
+           SpeedText(recognized.SpeedByte, recognized.Width) + ", end marker " +
+           SpeedHexText(recognized.EofByte) + ", " + CountText(run.Values.size() - 1) + " values to play");
+  return run;
+}
 
-  const PlayerRun run = options.Data ? DataFileRun(file, *options.Data, sink)
-                                     : ProgramFileRun(file, options.InputPath, sink);
-  if (run.Values.empty()) throw AudioError(options.InputPath + " holds no data to play.");
-
-  const RenderedPreview preview = RenderPreview(run, options.Loops);
+RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::string& path, LogSink& sink) {
+  if (run.Values.empty()) throw AudioError(path + " holds no data to play.");
+  RenderedPreview preview = RenderPreview(run, loops);
   for (const uint8_t undefined : preview.UndefinedBytes) {
     sink.Warn("the " + std::to_string(BitsOf(run.Width)) + "-bit player sets no voice frequencies, "
              "so sound control byte " + SpeedHexText(undefined) +
              " (no D/A byte) has no defined level; previewed as silence.");
   }
+  return preview;
+}
+
+RenderedPreview PreviewSound(const PreviewOptions& options, LogSink& sink) {
+  const std::string bytes = ReadWholeFile(options.InputPath);
+  const std::vector<uint8_t> file(bytes.begin(), bytes.end());
+  sink.FileStart("Opened file " + options.InputPath);
+  const PlayerRun run = options.Data ? DataFileRun(file, *options.Data, sink)
+                                     : ProgramPlayerRun(file, options.InputPath, sink);
+  return RenderPlayerRun(run, options.Loops, options.InputPath, sink);
+}
+
+void RunPreview(const PreviewOptions& options, LogSink& sink) {
+  RefuseOutputOverInput(options.InputPath, options.OutputPath);
+  const RenderedPreview preview = PreviewSound(options, sink);
   WriteWholeFile(options.OutputPath, Signed16WaveFile(PreviewRate, preview.Samples));
   sink.Log(WroteText(options.OutputPath, preview.Samples.size(), PreviewRate));
   sink.Log("Finished.");

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int64_t CyclesPerBin = 16;
 constexpr double BinRate = PalCpuClock / CyclesPerBin;
-constexpr double Headroom = 0.9;
 
 // The level each value holds: a restart period keeps the level before it.
 std::vector<double> LevelsOf(const PlayerRun& run, std::set<uint8_t>& undefined) {
@@ -66,7 +65,7 @@ RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
   // touches: an exact box average of the held output.
   for (std::size_t n = 0; n + 1 < starts.size(); ++n) {
     const auto level = static_cast<float>(
-        (levels[n % levels.size()] / MaxTedLevel * 2.0 - 1.0) * Headroom / CyclesPerBin);
+        (levels[n % levels.size()] / MaxTedLevel * 2.0 - 1.0) * PreviewHeadroom / CyclesPerBin);
     for (int64_t from = starts[n]; from < starts[n + 1];) {
       const int64_t bin = from / CyclesPerBin;
       const int64_t to = std::min(starts[n + 1], (bin + 1) * CyclesPerBin);
@@ -76,7 +75,7 @@ RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
   }
   // The last bin may be short; it holds the last level for its rest.
   if (!bins.empty() && total % CyclesPerBin != 0 && !levels.empty()) {
-    const auto level = static_cast<float>((levels.back() / MaxTedLevel * 2.0 - 1.0) * Headroom);
+    const auto level = static_cast<float>((levels.back() / MaxTedLevel * 2.0 - 1.0) * PreviewHeadroom);
     bins.back() += level * static_cast<float>(CyclesPerBin - total % CyclesPerBin) / CyclesPerBin;
   }
 

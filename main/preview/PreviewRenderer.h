@@ -16,6 +16,10 @@ inline constexpr double PalCpuClock = 2 * PalTimerClock;
 // The rate of every preview.
 inline constexpr int32_t PreviewRate = 44100;
 
+// The part of full scale that TED levels 0 to 16 span, from -PreviewHeadroom to
+// +PreviewHeadroom (see RenderPreview).
+inline constexpr double PreviewHeadroom = 0.9;
+
 // The corner of the output low-pass, in Hz (see RenderPreview).
 inline constexpr double OutputLowPassHz = 10000.0;
 
@@ -35,8 +39,9 @@ struct RenderedPreview {
 // cycles (about 110.8 kHz), through a first-order low-pass at
 // OutputLowPassHz that stands in for the machine's output stage and
 // speaker, then band-limited to 44,100 Hz by the same resampler that
-// prepares recordings. Levels 0 to 16 map linearly onto -0.9 to +0.9 of full
-// scale, which leaves room for the resampler's ringing at sharp steps.
+// prepares recordings. Levels 0 to 16 map linearly onto -PreviewHeadroom to
+// +PreviewHeadroom of full scale, which leaves room for the resampler's
+// ringing at sharp steps.
 RenderedPreview RenderPreview(const PlayerRun& run, int loops);
 
 }  // namespace brasslark

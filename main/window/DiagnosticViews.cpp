@@ -1,6 +1,9 @@
 #include "main/window/DiagnosticViews.h"
 
+#include <QFont>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "stringz/Stringz.h"
@@ -102,6 +105,49 @@ void DrawValueMap(QImage& surface, const ValueMapTable& valueMap) {
       canvas.LineTo(i, 100);
     }
   }
+}
+
+namespace {
+
+// One half of the sound picture: a centre line, then each column's range of
+// levels as a vertical line that reaches the column before it, so that a
+// steep edge between two columns stays one trace.
+void DrawTrack(QPainter& painter, const std::vector<LevelRange>& columns, int top, int height, QRgb colour,
+               const QString& caption) {
+  const auto rowOf = [&](double level) {
+    return top + static_cast<int>(std::lround((1.0 - std::clamp(level, -1.0, 1.0)) / 2.0 * (height - 1)));
+  };
+  painter.setPen(QColor(0, 0, 255));
+  painter.drawLine(0, rowOf(0.0), static_cast<int>(columns.size()) - 1, rowOf(0.0));
+  painter.setPen(QColor::fromRgb(colour));
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    LevelRange range = columns[column];
+    if (column > 0) {
+      range.Low = std::min(range.Low, columns[column - 1].High);
+      range.High = std::max(range.High, columns[column - 1].Low);
+    }
+    const int x = static_cast<int>(column);
+    painter.drawLine(x, rowOf(range.High), x, rowOf(range.Low));
+  }
+  // The caption stays legible over the trace.
+  painter.setPen(QColor(96, 96, 96));
+  painter.setBackground(Qt::white);
+  painter.setBackgroundMode(Qt::OpaqueMode);
+  painter.drawText(QPoint(3, top + painter.fontMetrics().ascent() + 1), caption);
+  painter.setBackgroundMode(Qt::TransparentMode);
+}
+
+}  // namespace
+
+void DrawSoundPicture(QImage& surface, const SoundPicture& picture, const QFont& font) {
+  surface.fill(Qt::white);
+  QPainter painter(&surface);
+  painter.setFont(font);
+  const int half = surface.height() / 2;
+  DrawTrack(painter, picture.Input, 0, half, qRgb(0, 0, 0), InputTrackCaption);
+  DrawTrack(painter, picture.Output, half + 1, surface.height() - half - 1, qRgb(0, 110, 130), OutputTrackCaption);
+  painter.setPen(QColor(160, 160, 160));
+  painter.drawLine(0, half, surface.width() - 1, half);
 }
 
 std::optional<WaveformFile> WaveformFile::Open(const std::string& path) {

@@ -11,6 +11,9 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/core/Files.h"
+#include "main/preview/SoundPicture.h"
+
+class QFont;
 
 namespace brasslark {
 
@@ -65,6 +68,14 @@ void DrawWaveform(QImage& surface, int imageWidth, int imageHeight,
 // colour (10 v, 20 v, 30 v) mod 256; every 16th column gets a marker on rows
 // 0 to 99, red at multiples of 64 and blue elsewhere.
 void DrawValueMap(QImage& surface, const ValueMapTable& valueMap);
+
+// The picture of what the TED plays, over the whole surface: the input as
+// prepared in the upper half and the TED's output in the lower half, one
+// column of the picture to each column of pixels, each half captioned in
+// font. The picture has a column for each pixel of the surface's width.
+inline const QString InputTrackCaption = QStringLiteral("Input as prepared");
+inline const QString OutputTrackCaption = QStringLiteral("TED output");
+void DrawSoundPicture(QImage& surface, const SoundPicture& picture, const QFont& font);
 
 // The data the waveform view shows: every file is taken to start with an
 // 80-byte header (the tracker formats have one, and for the others the first

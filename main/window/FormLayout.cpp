@@ -204,14 +204,18 @@ void TFormMain::BuildSpeedPanel() {
 
 void TFormMain::BuildLowerArea() {
   cmdOpen = MakeButton(this, "cmdOpen", ConvertCaption, 8, 352, 75, 23);
+  // Play takes the place of the hidden View button, right of Convert; the
+  // label beside it shows how far the sound has played.
+  cmdPlay = MakeButton(this, "cmdPlay", PlayCaption, 88, 352, 75, 23);
+  lblPlayTime = MakeLabel(this, "lblPlayTime", QString(), 168, 357, 96, 13);
   cmdView = MakeButton(this, "cmdView", "&View wave", 88, 352, 75, 23);
   cmdDraw = MakeButton(this, "cmdDraw", "Draw", 168, 352, 75, 23);
   EditStep = MakeEdit(this, "EditStep", "1", 248, 352, 41, 21);
   UpDown1 = Place(new SpinControl(this, EditStep, 1, 100, 1, 1), "UpDown1", 289, 352, 38, 21);
   chkSigned = MakeCheckBox(this, "chkSigned", "Signed", 328, 352, 59, 17);
-  // The progress of a batch takes the place of the hidden controls beside
-  // Convert while the batch runs.
-  ProgressFiles = Place(new QProgressBar(this), "ProgressFiles", 88, 352, 478, 23);
+  // The progress of a batch takes the rest of the row, right of Play and its
+  // label (Play stays in view, out of use while the batch runs).
+  ProgressFiles = Place(new QProgressBar(this), "ProgressFiles", 272, 352, 294, 23);
   ProgressFiles->setFormat(QStringLiteral("%v of %m files"));
   ProgressFiles->hide();
   // The image lies under the lower part of the log pane; made first, it is
@@ -252,7 +256,7 @@ void TFormMain::SetTabOrder() {
       optSaveExec, optSaveData, chk1File, optSaveSource, cboMachine,           // Panel2
       EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor,     // Panel3
       optKeep, optSet,                                                          //
-      cmdOpen, cmdView, cmdDraw, chkSigned, memoDump, EditStep};               // lower row
+      cmdOpen, cmdPlay, cmdView, cmdDraw, chkSigned, memoDump, EditStep};      // lower row
   for (std::size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
   }

@@ -21,6 +21,12 @@ class ImageControl : public QWidget {
   // new area is white. A surface that did not exist yet is created white.
   void ResizeSurface(QSize size);
 
+  // A vertical red line over the surface at column x (none when negative),
+  // such as the position of a sound that plays; it is not drawn into the
+  // surface, so moving it leaves the picture as it was.
+  void SetPositionLine(int x);
+  int PositionLine() const { return positionLine_; }
+
  signals:
   void DoubleClicked();
 
@@ -30,6 +36,7 @@ class ImageControl : public QWidget {
 
  private:
   QImage surface_;
+  int positionLine_ = -1;
 };
 
 }  // namespace brasslark

@@ -30,7 +30,9 @@
 #include "main/window/DiagnosticViews.h"
 #include "main/window/DroppedFiles.h"
 #include "main/window/FilePickers.h"
+#include "main/sound/DeviceSoundOutput.h"
 #include "main/window/ImageControl.h"
+#include "main/window/ProgramSoundJob.h"
 #include "main/window/SpinControl.h"
 #include "main/window/WindowTexts.h"
 
@@ -71,6 +73,8 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
   }
   if (!setup_.messageBoxes) setup_.messageBoxes = std::make_shared<MessageBoxes>();
   if (!setup_.pickers) setup_.pickers = std::make_shared<FileDialogPickers>();
+  if (!setup_.sound) setup_.sound = std::make_shared<DeviceSoundOutput>();
+  sound_ = setup_.sound;
 
   BuildWindow();
   ConnectHandlers();
@@ -91,6 +95,7 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
   Guarded([this] { EditReplaySpeedChange(); });
   Guarded([this] { EditFlashColorChange(); });
   FormCreate();
+  Guarded([this] { SetUpSound(); });
 }
 
 TFormMain::~TFormMain() {
@@ -100,6 +105,12 @@ TFormMain::~TFormMain() {
     batch_->disconnect(this);
     batch_.reset();
   }
+  // A sound that plays ends with the window; renders still running end
+  // unheard.
+  sound_->disconnect(this);
+  if (playingSound_ != 0) sound_->Stop();
+  for (const std::unique_ptr<ProgramSoundJob>& job : soundJobs_) job->disconnect(this);
+  soundJobs_.clear();
   FormDestroy();
   // Taking the window down moves the focus, and controls signal on the way
   // (the conversion list completes a half-typed name when it loses the
@@ -127,6 +138,7 @@ void TFormMain::ConnectHandlers() {
   connect(EditReplaySpeed, &QLineEdit::textChanged, this, handle(&TFormMain::EditReplaySpeedChange));
   connect(EditFlashColor, &QLineEdit::textChanged, this, handle(&TFormMain::EditFlashColorChange));
   connect(cmdOpen, &QPushButton::clicked, this, handle(&TFormMain::cmdOpenClick));
+  connect(cmdPlay, &QPushButton::clicked, this, handle(&TFormMain::cmdPlayClick));
   connect(cmdView, &QPushButton::clicked, this, handle(&TFormMain::cmdViewClick));
   connect(cmdDraw, &QPushButton::clicked, this, handle(&TFormMain::cmdDrawClick));
   connect(Image1, &ImageControl::DoubleClicked, this, handle(&TFormMain::Image1DblClick));
@@ -134,6 +146,7 @@ void TFormMain::ConnectHandlers() {
   batchTimer_ = new QTimer(this);
   batchTimer_->setInterval(BatchReportIntervalMs);
   connect(batchTimer_, &QTimer::timeout, this, [this] { Guarded([this] { TakeBatchReports(); }); });
+  ConnectPlayHandlers();
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -236,6 +249,8 @@ void TFormMain::FormResize() {
   // While the image is hidden its surface keeps the size it had.
   if (Image1->isHidden()) return;
   Image1->ResizeSurface(Image1->size());
+  // The picture of a sound fits its time axis to the new width.
+  if (pictureSound_) DrawPictureOfSound();
 }
 
 QImage& TFormMain::Image1Surface() {
@@ -292,6 +307,9 @@ void TFormMain::cboConversionChange() {
 void TFormMain::EditInputFilesChange() {
   cmdOpen->setEnabled(!EditInputFiles->text().isEmpty() && !EditDestFolder->text().isEmpty());
   cmdView->setEnabled(cmdOpen->isEnabled());
+  // Play writes nothing, so it needs an input but no destination; and
+  // something to play through.
+  cmdPlay->setEnabled(soundDevice_ && !batch_ && !EditInputFiles->text().isEmpty());
 }
 
 void TFormMain::EnableDisableOptionsClick() {
@@ -323,18 +341,7 @@ void TFormMain::EditFlashColorChange() {
 // ---------------------------------------------------------------------------
 // Convert
 
-void TFormMain::cmdOpenClick() {
-  // While a batch runs the button reads "Stop": the batch ends after the
-  // file it is converting.
-  if (batch_) {
-    batch_->RequestStop();
-    cmdOpen->setEnabled(false);
-    return;
-  }
-  if (conversions_.ConversionCount() == 0) {
-    Warn("no conversion is available; nothing converted.");
-    return;
-  }
+ConvertOptions TFormMain::CurrentOptions() {
   ConvertOptions options;
   options.InputText = ToBytes(EditInputFiles->text());
   options.DestText = ToBytes(EditDestFolder->text());
@@ -359,6 +366,24 @@ void TFormMain::cmdOpenClick() {
   options.Speed = optKeep->isChecked() ? SpeedSource::SampleRate : SpeedSource::SpeedText;
   options.SpeedText = ToBytes(EditReplaySpeed->text());
   options.FlashColor = UpDownColor->Position();
+  return options;
+}
+
+void TFormMain::cmdOpenClick() {
+  // While a batch runs the button reads "Stop": the batch ends after the
+  // file it is converting.
+  if (batch_) {
+    batch_->RequestStop();
+    cmdOpen->setEnabled(false);
+    return;
+  }
+  if (conversions_.ConversionCount() == 0) {
+    Warn("no conversion is available; nothing converted.");
+    return;
+  }
+  // Play is out of use while a batch runs, and so would be its Stop.
+  StopPlaying();
+  ConvertOptions options = CurrentOptions();
   batch_ = std::make_unique<BatchRun>(std::move(options), conversions_);
   connect(batch_.get(), &BatchRun::Finished, this, [this] { Guarded([this] { BatchFinished(); }); },
           Qt::QueuedConnection);
@@ -406,7 +431,11 @@ void TFormMain::EndBatch() {
   const std::unique_ptr<BatchRun> finished = std::move(batch_);
   batchEnded_ = false;
   ShowBatchRunning(false);
-  if (!finished->Error()) return;
+  if (!finished->Error()) {
+    // The picture shows what the machine plays of the first input.
+    StartSoundJob(SoundUse::Picture);
+    return;
+  }
   ShowError(FromBytes(*finished->Error()), this);
   // Once the box is closed, the log says how far the batch got.
   Problem(StoppedByErrorLine(finished->Done(), finished->Total()));
@@ -421,6 +450,7 @@ void TFormMain::ShowBatchRunning(bool running) {
   if (running) {
     ProgressFiles->setRange(0, 0);
     cmdOpen->setEnabled(true);
+    cmdPlay->setEnabled(false);
   } else {
     EditInputFilesChange();
   }
@@ -488,19 +518,16 @@ void TFormMain::cmdBrowse2Click() {
   if (destination != EditDestFolder->text()) EditDestFolder->setText(destination);
 }
 
-namespace {
-
-void ShowImageOnly(QWidget* pane, QWidget* image) {
-  pane->hide();
-  image->show();
+void TFormMain::ShowImageOnly() {
+  memoDump->hide();
+  Image1->show();
 }
-
-}  // namespace
 
 void TFormMain::cmdViewClick() {
   std::optional<WaveformFile> file = WaveformFile::Open(ToBytes(EditInputFiles->text()));
   if (!file) return;
-  ShowImageOnly(memoDump, Image1);
+  ShowImageOnly();
+  pictureSound_.reset();
   const std::vector<uint8_t> data = file->ReadData();
   if (data.empty()) return;
   DrawWaveform(Image1Surface(), Image1->width(), Image1->height(), data, UpDown1->Position(),
@@ -509,7 +536,8 @@ void TFormMain::cmdViewClick() {
 }
 
 void TFormMain::cmdDrawClick() {
-  ShowImageOnly(memoDump, Image1);
+  ShowImageOnly();
+  pictureSound_.reset();
   DrawValueMap(Image1Surface(), conversions_.ValueMap);
   Image1->update();
 }
@@ -517,7 +545,7 @@ void TFormMain::cmdDrawClick() {
 // Without a picture the double-click is left to the pane, which selects the
 // word under the mouse.
 void TFormMain::memoDumpDblClick() {
-  if (pictureDrawn_) ShowImageOnly(memoDump, Image1);
+  if (pictureDrawn_) ShowImageOnly();
 }
 
 // The pane comes back in front of the image, which stays shown behind it

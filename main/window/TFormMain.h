@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
 #include "main/conversions/ConversionState.h"
+#include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
 #include "main/core/StorageWidth.h"
 #include "main/window/AnchorLayer.h"
@@ -31,7 +33,11 @@ namespace brasslark {
 class BatchRun;
 class ImageControl;
 class PickerDialogs;
+class ProgramSoundJob;
+class SoundOutput;
 class SpinControl;
+struct ProgramSound;
+enum class SoundUse;
 
 // The modal boxes of the window. Tests put a recorder in their place so that
 // no box ever waits for a click.
@@ -55,6 +61,8 @@ struct FormMainSetup {
   std::shared_ptr<MessageBoxes> messageBoxes;
   // The Browse buttons' dialogs; empty: the real file and folder dialogs.
   std::shared_ptr<PickerDialogs> pickers;
+  // Where Play plays; empty: the system's default sound output.
+  std::shared_ptr<SoundOutput> sound;
 };
 
 enum class SettingsDirection { Load, Save };
@@ -85,6 +93,9 @@ class TFormMain : public QWidget, public LogSink {
 
   // Whether a Convert press is converting on its own thread.
   bool BatchRunning() const { return batch_ != nullptr; }
+  // Whether Play has been pressed and not stopped: its sound is being
+  // rendered or plays.
+  bool Playing() const { return playJob_ != nullptr || playingSound_ != 0; }
 
   // Controls on the window, in tab order.
   QFrame* Panel1;
@@ -92,6 +103,10 @@ class TFormMain : public QWidget, public LogSink {
   QFrame* Panel2;
   QFrame* Panel3;
   QPushButton* cmdOpen;
+  // Plays what the machine would play; reads "&Stop" while it plays, and
+  // the label beside it shows the position and the length in seconds.
+  QPushButton* cmdPlay;
+  QLabel* lblPlayTime;
   QPushButton* cmdView;
   QPushButton* cmdDraw;
   SpinControl* UpDown1;
@@ -99,7 +114,8 @@ class TFormMain : public QWidget, public LogSink {
   QPlainTextEdit* memoDump;
   QLineEdit* EditStep;
   ImageControl* Image1;
-  // Files done of the total while a batch runs; hidden otherwise.
+  // Files done of the total while a batch runs, right of Play; hidden
+  // otherwise.
   QProgressBar* ProgressFiles;
   // Shown with the picture: how to get back to the log.
   QLabel* lblPictureHint;
@@ -147,6 +163,9 @@ class TFormMain : public QWidget, public LogSink {
  signals:
   // A batch began or ended (its log lines are all in the pane by then).
   void BatchRunningChanged(bool running);
+  // The picture of what the TED plays is on Image1's surface, after Play or
+  // Convert.
+  void SoundPictureDrawn();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -189,12 +208,27 @@ class TFormMain : public QWidget, public LogSink {
   void EditReplaySpeedChange();
   void EditFlashColorChange();
   void cboConversionChange();
+  // The options a Convert press (or Play) takes from the controls.
+  ConvertOptions CurrentOptions();
   void cmdOpenClick();
   // The running batch: its reports into the log pane, its end.
   void TakeBatchReports();
   void BatchFinished();
   void EndBatch();
   void ShowBatchRunning(bool running);
+
+  // Play: its render, its sound, the picture (FormPlay.cpp).
+  void SetUpSound();
+  void ConnectPlayHandlers();
+  void cmdPlayClick();
+  void StartSoundJob(SoundUse use);
+  void SoundJobFinished(ProgramSoundJob* job);
+  void PlaySound(std::shared_ptr<const ProgramSound> sound);
+  void StopPlaying();
+  void SoundEnded(int sound, const QString& error);
+  void ShowPlaying(bool playing);
+  void FollowPlaying();
+  void DrawPictureOfSound();
 
   // Files and folders dragged onto the window: whether the drag is taken, and
   // on a drop what it fills in.
@@ -203,6 +237,7 @@ class TFormMain : public QWidget, public LogSink {
   // Handlers of the file pickers and the diagnostic views.
   void cmdBrowseClick();
   void cmdBrowse2Click();
+  void ShowImageOnly();
   void cmdViewClick();
   void cmdDrawClick();
   void memoDumpDblClick();
@@ -229,6 +264,19 @@ class TFormMain : public QWidget, public LogSink {
   QTimer* batchTimer_;               // brings its reports into the window
   bool takingReports_ = false;
   bool batchEnded_ = false;  // its thread has ended; reports may still wait
+
+  std::shared_ptr<SoundOutput> sound_;
+  bool soundDevice_ = false;  // whether there is an output to play through
+  // Renders that have not ended; only the newest of each use is wanted, the
+  // others end unheard.
+  std::list<std::unique_ptr<ProgramSoundJob>> soundJobs_;
+  ProgramSoundJob* playJob_ = nullptr;     // the render Play waits for
+  ProgramSoundJob* pictureJob_ = nullptr;  // the render a Convert press drew from
+  int playingSound_ = 0;                   // the sound output's number for it; 0 when none plays
+  double playingSeconds_ = 0.0;            // its length
+  QTimer* playTimer_;                      // moves the position while it plays
+  // What the picture on Image1 shows, while it is the picture of a sound.
+  std::shared_ptr<const ProgramSound> pictureSound_;
 };
 
 }  // namespace brasslark

@@ -46,6 +46,7 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
   app.allow_extras();
   app.add_option("FILE", parsed.Files, "Sample files for the input box");
   app.add_option("--screenshot", parsed.ScreenshotPath)->group("");
+  app.add_flag("--screenshot-playing", parsed.ScreenshotPlaying)->group("");
   try {
     // The parser takes the arguments last first.
     app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));

@@ -16,6 +16,9 @@ struct WindowCommandLine {
   std::vector<std::string> Files;
   // For the documentation tools: save a picture of the window here and end.
   std::string ScreenshotPath;
+  // With ScreenshotPath: the picture shows Play at work (or, without a sound
+  // output, the picture of what the TED plays) rather than the log.
+  bool ScreenshotPlaying = false;
 };
 
 // Reads the window's arguments (without the program name). Options it does

@@ -12,6 +12,7 @@ inline const QString Caption = QStringLiteral("Quendrel's Brasslark");
 
 inline const QString ConvertCaption = QStringLiteral("&Convert!");
 inline const QString StopCaption = QStringLiteral("&Stop");
+inline const QString PlayCaption = QStringLiteral("&Play");
 
 // Texts cross between the window and the core as the bytes the file system
 // uses, so that a typed file name reaches the core unchanged.

@@ -5,10 +5,16 @@
 // exists for the documentation tools and is not offered to users:
 // "--screenshot PATH" opens the window, presses Convert once when it is
 // enabled and waits for it to finish, saves a picture of the window as PATH
-// and ends.
+// and ends; with "--screenshot-playing" it then presses Play and takes the
+// picture a third of the way into the sound (without a sound output, it
+// shows the picture of what the TED plays instead of the log).
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLineEdit>
@@ -22,6 +28,7 @@
 
 #include "main/core/InterruptCleanup.h"
 #include "main/window/DroppedFiles.h"
+#include "main/window/ImageControl.h"
 #include "main/window/TFormMain.h"
 #include "main/window/WindowCommandLine.h"
 
@@ -90,7 +97,35 @@ int main(int argc, char** argv) {
   };
   // The picture is taken once the batch has ended and its log is shown.
   QObject::connect(&form, &brasslark::TFormMain::BatchRunningChanged, &form, [&](bool running) {
-    if (!running) grab();
+    if (!running && !commandLine.ScreenshotPlaying) grab();
+  });
+  // Or once the picture of what the TED plays is drawn: while the sound
+  // plays, a second into it, or by itself when nothing can play.
+  QObject::connect(&form, &brasslark::TFormMain::SoundPictureDrawn, &form, [&] {
+    if (!commandLine.ScreenshotPlaying) return;
+    if (form.Playing()) {
+      // A third of the way in, or after ten seconds whatever the output does.
+      auto* waiting = new QTimer(&form);
+      QElapsedTimer clock;
+      clock.start();
+      QObject::connect(waiting, &QTimer::timeout, &form, [&, waiting, clock] {
+        if (form.Image1->PositionLine() < form.Image1->width() / 3 && clock.elapsed() < 10000) return;
+        waiting->stop();
+        grab();
+      });
+      waiting->start(20);
+      return;
+    }
+    if (form.cmdPlay->isEnabled()) {
+      form.cmdPlay->click();
+      return;
+    }
+    // A double-click on the log pane shows the picture.
+    const QPointF inside(10, 10);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, inside, form.memoDump->viewport()->mapToGlobal(inside),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.memoDump->viewport(), &doubleClick);
+    grab();
   });
   QTimer::singleShot(0, &form, [&] {
     if (form.cmdOpen->isEnabled()) {

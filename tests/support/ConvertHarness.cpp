@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/core/FileError.h"
 #include "main/core/LogSink.h"
@@ -11,6 +12,14 @@ namespace testsupport {
 brasslark::TConversion SixteenLevelConversion() {
   return {"Sixteen levels", 16, "16;16;16;16;16;16;16;16;16;16;16;16;16;16;16;16",
           "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"};
+}
+
+brasslark::ConversionState ShippedConversionState(int number) {
+  brasslark::CollectingLogSink loading;
+  brasslark::ConversionState state;
+  state.Conversions = brasslark::LoadConversions(BRASSLARK_SOURCE_DIR "/convert.ini", loading);
+  state.SelectConversion(number, loading);
+  return state;
 }
 
 brasslark::ConversionState CurrentConversionState(const brasslark::TConversion& conversion,

@@ -17,6 +17,10 @@ namespace testsupport {
 // value itself: it goes with TopNibbleValueMap.
 brasslark::TConversion SixteenLevelConversion();
 
+// The shipped convert.ini with its conversion of the given number (1-based)
+// selected, as the window does.
+brasslark::ConversionState ShippedConversionState(int number);
+
 // A state whose current conversion is conversion, with valueMap as the value
 // map, as if the conversion had been selected.
 brasslark::ConversionState CurrentConversionState(const brasslark::TConversion& conversion,

@@ -65,42 +65,7 @@ void FillPaths(brasslark::TFormMain& form, const QString& input, const QString& 
   QTest::keyClicks(Find<QLineEdit>(form, "EditDestFolder"), destination);
 }
 
-// The largest time between two runs of the event loop's timers while they
-// are measured.
-class TimerGaps {
- public:
-  TimerGaps() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      largest_ = std::max(largest_, clock_.restart());
-    });
-  }
-  void Start() {
-    largest_ = 0;
-    clock_.start();
-    timer_.start();
-  }
-  qint64 Stop() {
-    timer_.stop();
-    return std::max(largest_, clock_.elapsed());
-  }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 largest_ = 0;
-};
-
 }  // namespace
-
-// How long the event loop may stand still during a batch. Under the
-// sanitizers every line of the window's own code runs several times slower,
-// so the bound there only shows that the loop keeps turning.
-#ifdef BRASSLARK_SANITIZED_BUILD
-constexpr qint64 LongestEventLoopGapMs = 400;
-#else
-constexpr qint64 LongestEventLoopGapMs = 100;
-#endif
 
 class BatchTest : public QObject {
   Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,11 +18,14 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "main/sound/SoundOutput.h"
 #include "main/window/TFormMain.h"
 
 namespace windowtest {
@@ -45,6 +49,91 @@ class RecordingMessageBoxes : public brasslark::MessageBoxes {
   std::function<void(QWidget&)> onMessage;
   std::function<void(QWidget&)> onError;
 };
+
+// A sound output that plays nothing but takes as long as each sound lasts,
+// for tests of the window rather than of what it plays; it keeps every sound
+// it is given. Like the real output it reports starts and ends through the
+// event loop, never from inside a call.
+class QuietSoundOutput : public brasslark::SoundOutput {
+ public:
+  QuietSoundOutput() {
+    end_.setSingleShot(true);
+    QObject::connect(&end_, &QTimer::timeout, [this] { Finish(); });
+  }
+
+  bool HasDevice() const override { return hasDevice; }
+  int Play(brasslark::Sound sound) override {
+    Finish();
+    sounds.push_back(sound);
+    playing_ = ++last_;
+    clock_.start();
+    end_.start(static_cast<int>(sound.Seconds() * 1000));
+    QTimer::singleShot(0, this, [this, id = playing_] { emit Started(id); });
+    return playing_;
+  }
+  void Stop() override {
+    ++stops;
+    Finish();
+  }
+  double PlayedSeconds() const override {
+    if (sounds.empty()) return 0.0;
+    return playing_ != 0 ? std::min(clock_.elapsed() / 1000.0, sounds.back().Seconds()) : played_;
+  }
+
+  bool hasDevice = true;
+  std::vector<brasslark::Sound> sounds;
+  int stops = 0;
+
+ private:
+  void Finish() {
+    if (playing_ == 0) return;
+    played_ = PlayedSeconds();
+    end_.stop();
+    QTimer::singleShot(0, this, [this, id = playing_] { emit Ended(id, QString()); });
+    playing_ = 0;
+  }
+
+  QTimer end_;
+  QElapsedTimer clock_;
+  int last_ = 0;
+  int playing_ = 0;
+  double played_ = 0.0;
+};
+
+// The largest time between two runs of the event loop's timers while they
+// are measured.
+class TimerGaps {
+ public:
+  TimerGaps() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      largest_ = std::max(largest_, clock_.restart());
+    });
+  }
+  void Start() {
+    largest_ = 0;
+    clock_.start();
+    timer_.start();
+  }
+  qint64 Stop() {
+    timer_.stop();
+    return std::max(largest_, clock_.elapsed());
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 largest_ = 0;
+};
+
+// How long the event loop may stand still while the window works beside it.
+// Under the sanitizers every line of the window's own code runs several
+// times slower, so the bound there only shows that the loop keeps turning.
+#ifdef BRASSLARK_SANITIZED_BUILD
+constexpr qint64 LongestEventLoopGapMs = 400;
+#else
+constexpr qint64 LongestEventLoopGapMs = 100;
+#endif
 
 // One definition of convert.ini: name line, ranges line, player-table line.
 struct Definition {
@@ -103,6 +192,7 @@ class FormWorld {
     const QString settingsPath = SettingsPath();
     setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
     setup.messageBoxes = boxes;
+    setup.sound = sound;
     return setup;
   }
 
@@ -119,6 +209,8 @@ class FormWorld {
 
   QTemporaryDir folder;
   std::shared_ptr<RecordingMessageBoxes> boxes = std::make_shared<RecordingMessageBoxes>();
+  // The window's sound output: empty for the system's own.
+  std::shared_ptr<brasslark::SoundOutput> sound = std::make_shared<QuietSoundOutput>();
 };
 
 template <typename Control>

@@ -44,6 +44,9 @@ class LayoutTest : public QObject {
     QTest::newRow("Browse2 keeps to the right") << "cmdBrowse2" << QRect(475, 32, 75, 23) << QRect(575, 32, 75, 23);
     QTest::newRow("conversion list stays") << "cboConversion" << QRect(104, 8, 361, 21) << QRect(104, 8, 361, 21);
     QTest::newRow("Convert stays") << "cmdOpen" << QRect(8, 352, 75, 23) << QRect(8, 352, 75, 23);
+    QTest::newRow("Play stays") << "cmdPlay" << QRect(88, 352, 75, 23) << QRect(88, 352, 75, 23);
+    QTest::newRow("play time stays") << "lblPlayTime" << QRect(168, 357, 96, 13) << QRect(168, 357, 96, 13);
+    QTest::newRow("progress grows wider") << "ProgressFiles" << QRect(272, 352, 294, 23) << QRect(272, 352, 394, 23);
     QTest::newRow("speed box stays") << "EditReplaySpeed" << QRect(96, 56, 41, 21) << QRect(96, 56, 41, 21);
     QTest::newRow("log pane grows both ways") << "memoDump" << QRect(8, 384, 558, 137) << QRect(8, 384, 658, 197);
     QTest::newRow("image grows both ways") << "Image1" << QRect(8, 408, 558, 113) << QRect(8, 408, 658, 173);
@@ -235,7 +238,7 @@ class LayoutTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), start);
     const QStringList expected = QStringList{"EditInputFiles", "cmdBrowse", "EditDestFolder", "cmdBrowse2",
                                              "cboConversion", "optBits1"} +
-                                 panel2And3 + QStringList{"cmdOpen", "memoDump", "EditInputFiles"};
+                                 panel2And3 + QStringList{"cmdOpen", "cmdPlay", "memoDump", "EditInputFiles"};
 
     // Forwards with Tab, then back again with Shift+Tab.
     QStringList stops;

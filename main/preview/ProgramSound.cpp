@@ -1,0 +1,30 @@
+#include "main/preview/ProgramSound.h"
+
+#include <utility>
+
+#include "main/converter/ConvertCommand.h"
+#include "main/preview/Preview.h"
+
+namespace brasslark {
+
+std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const ConversionState& conversions,
+                                               LogSink& sink) {
+  options.Kind = OutputKind::Program;
+  const std::optional<std::string> input = FirstInputFile(options);
+  if (!input) {
+    sink.Warn(NoFileMatchesText(options.InputText));
+    return std::nullopt;
+  }
+  std::optional<ConvertedInMemory> program = ConvertInMemory(options, conversions, *input, sink);
+  if (!program) return std::nullopt;
+
+  const PlayerRun run = ProgramPlayerRun(program->Output, *input, sink);
+  ProgramSound sound;
+  sound.InputPath = *input;
+  sound.Prepared = std::move(program->PackedSamples);
+  sound.ValueStarts = ValueStartCycles(run, 1);
+  sound.Output = RenderPlayerRun(run, 1, *input, sink).Samples;
+  return sound;
+}
+
+}  // namespace brasslark

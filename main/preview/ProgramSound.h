@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/conversions/ConversionState.h"
+#include "main/converter/ConvertOptions.h"
+#include "main/core/LogSink.h"
+
+namespace brasslark {
+
+// What the machine plays for one input: the program a Convert press would
+// write for it, rendered as the preview command renders that program file.
+struct ProgramSound {
+  std::string InputPath;
+  // The input as prepared: the samples the program packs, 8-bit unsigned
+  // (128 is silence), in playing order.
+  std::vector<uint8_t> Prepared;
+  // The CPU cycle at which each played value starts, counted as the preview
+  // counts them (ValueStartCycles), and as the last entry where the pass
+  // ends. Value k plays sample k of Prepared.
+  std::vector<int64_t> ValueStarts;
+  // The TED's output for one pass through the data: mono, PreviewRate.
+  std::vector<int16_t> Output;
+};
+
+// The sound of the first input of options (FirstInputFile) as a program:
+// whatever output kind options name, the machine plays a program, so the
+// program that a Convert press with options.Kind = OutputKind::Program would
+// write is made in memory (ConvertInMemory) and rendered once through
+// (ProgramPlayerRun, RenderPlayerRun). Logs what both log; nothing when no
+// input file is converted (the log says why). A failing read throws
+// FileError, a program that cannot be played AudioError.
+std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const ConversionState& conversions,
+                                               LogSink& sink);
+
+}  // namespace brasslark

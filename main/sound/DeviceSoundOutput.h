@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+
+#include "main/sound/SoundOutput.h"
+
+namespace brasslark {
+
+class SinkWorker;
+
+// Plays through the system's default audio output (Qt Multimedia's
+// QAudioSink). The sink lives on a thread of its own and pulls the samples
+// from memory there, so that a busy window can never starve it, and a Stop
+// reaches it at once however busy the caller's thread is. Signals reach the
+// thread that made this object through its event loop.
+class DeviceSoundOutput : public SoundOutput {
+  Q_OBJECT
+
+ public:
+  explicit DeviceSoundOutput(QObject* parent = nullptr);
+  // Ends the sound that plays and the sink's thread.
+  ~DeviceSoundOutput() override;
+
+  bool HasDevice() const override;
+  int Play(Sound sound) override;
+  void Stop() override;
+  double PlayedSeconds() const override;
+
+ private:
+  friend class SinkWorker;
+
+  QThread thread_;
+  SinkWorker* worker_;  // lives on thread_
+  int lastSound_ = 0;
+  std::atomic<int64_t> playedMicroseconds_{0};
+};
+
+}  // namespace brasslark
