@@ -1,6 +1,6 @@
 #include "main/converter/FileConversion.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -47,11 +47,10 @@ std::optional<FileError> DestinationCause(const FileError& error, const ConvertO
 
 }  // namespace
 
-FileConversion::FileConversion(ConvertRun& run, std::string fileName)
-    : run_(run), fileName_(std::move(fileName)) {}
+FileConversion::FileConversion(ConvertRun& run, std::string fileName, std::optional<InputFile> input)
+    : run_(run), fileName_(std::move(fileName)), input_(std::move(input)) {}
 
 bool FileConversion::ConvertFile() {
-  input_ = InputFile::OpenIfExists(fileName_);
   if (!input_) {
     if (FolderExists(fileName_)) {
       run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + AsFolder(fileName_) +
@@ -70,9 +69,7 @@ bool FileConversion::ConvertFile() {
     return false;
   }
 
-  std::array<uint8_t, RecognitionHeaderSize> header{};
-  input_->ReadAt(0, header);
-  const Recognition recognition = RecognizeInput(header, size);
+  const Recognition recognition = RecognizeInput(ReadFront(size).first(RecognitionHeaderSize), size);
   if (const std::optional<std::string> formatLine = FormatLine(recognition)) Log(*formatLine);
   if (recognition.Refused) {
     run_.Sink.Problem("Unrecognized format. Sorry... :-(");
@@ -130,14 +127,17 @@ std::string FileConversion::OutputPath() const {
 bool FileConversion::ConvertData() {
   // Compared as files, not as texts: another spelling or a link of the input
   // is the input all the same.
+  // A separate output's place is found once, here, and is where the output
+  // then goes.
   const std::string output = OutputPath();
-  if (IsSameFile(output, fileName_)) {
+  if (!run_.Options.OneFile) outputPlace_.emplace(OutputPlace::Find(output));
+  if (outputPlace_ ? outputPlace_->Holds(input_->Identity()) : input_->IsSameFileAs(output)) {
     run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted.");
     input_->Close();
     return false;
   }
   // The whole input is read and closed before any output is opened.
-  ReadInput();
+  ReadSamples();
   bool playsAsItShould = false;
   try {
     playsAsItShould = WriteOutput();
@@ -169,12 +169,30 @@ bool FileConversion::WriteOutput() {
   return endMarker.has_value();
 }
 
-void FileConversion::ReadInput() {
+std::span<const uint8_t> FileConversion::ReadFront(int64_t size) {
+  // The header and as many sample bytes behind it as any output keeps, in
+  // one read: a program keeps a last group of up to 8 samples beyond the
+  // cap. Only a file longer than that is read again for its samples.
+  const int64_t wanted = std::min<int64_t>(size, int64_t{RecognitionHeaderSize} + run_.SamplesKept + 8);
+  const std::span<uint8_t> front = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(wanted));
+  input_->ReadAt(0, front);
+  front_ = front;
+  return front_;
+}
+
+void FileConversion::ReadSamples() {
   if (dataLength_ > 0) {
-    const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(dataLength_));
-    input_->ReadAt(dataStart_, samples);
-    samples_ = samples;
+    const auto start = static_cast<std::size_t>(dataStart_);
+    const auto length = static_cast<std::size_t>(dataLength_);
+    if (start + length <= front_.size()) {
+      samples_ = front_.subspan(start, length);
+    } else {
+      const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, length);
+      input_->ReadAt(dataStart_, samples);
+      samples_ = samples;
+    }
   }
+  front_ = {};
   input_->Close();
 }
 
@@ -186,7 +204,7 @@ void FileConversion::OpenOutput() {
     return;
   }
   const std::string path = OutputPathFor(options, fileName_);
-  outputFile_.emplace(OutputFile::Replace(path));
+  outputFile_.emplace(OutputFile::Replace(std::move(*outputPlace_)));
   Log("Opened " + path + " (new file).");
   if (!run_.WrittenOutputs.insert(path).second) {
     run_.Sink.Warn(path + " was already written in this run and has been replaced.");

@@ -43,12 +43,14 @@ struct ConvertRun {
   int32_t SamplesKept = 0;
 };
 
-// The conversion of one input file, from opening it to the closed output.
+// The conversion of one input file, from the open input to the closed output.
 // Made fresh for every file; a failing file operation throws FileError, and
 // destroying the object then closes the input and undoes the output.
 class FileConversion {
  public:
-  FileConversion(ConvertRun& run, std::string fileName);
+  // input: the file named fileName as InputFile::OpenIfExists(fileName)
+  // gave it, nothing when no file is there.
+  FileConversion(ConvertRun& run, std::string fileName, std::optional<InputFile> input);
 
   // Converts the file and returns true once its output is written. A missing
   // file, a folder, a file too small or refused, and one that its output
@@ -62,7 +64,8 @@ class FileConversion {
   bool ProgramDataFits(int64_t dataLength) const;
   bool ConvertData();
   std::string OutputPath() const;
-  void ReadInput();
+  std::span<const uint8_t> ReadFront(int64_t size);
+  void ReadSamples();
   // Opens the output, packs the samples into it and commits it. False when
   // the output holds no end marker of its own (packed data or source text
   // holding every byte from 1 to 255).
@@ -79,8 +82,10 @@ class FileConversion {
   int32_t dataLength_ = 0;
   uint8_t signFlip_ = 0;
   int32_t waveRate_ = 0;
+  std::span<const uint8_t> front_;    // the input's first bytes, in the run's sample buffer
   std::span<const uint8_t> samples_;  // in the run's sample buffer
   std::optional<InputFile> input_;
+  std::optional<OutputPlace> outputPlace_;
   std::optional<OutputFile> outputFile_;
 };
 

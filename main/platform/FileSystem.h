@@ -8,8 +8,13 @@
 // user's words. Paths are the system's own bytes; a relative path starts at the
 // current folder.
 //
-// Every call names its file by path. Calls relative to an open folder can join
-// as overloads that take the folder first, beside these.
+// A file is named by a path, or by a path relative to an open folder
+// (FolderHandle): what is done relative to a folder stays in that folder
+// wherever it is moved meanwhile, and never reaches another folder that has
+// taken its old path's place. An absolute path ignores the folder. On POSIX
+// these are the *at calls on a descriptor of the folder; a system whose calls
+// take a root folder handle (as Windows' file creation and renaming do) does
+// the same with a handle of the folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,24 +48,64 @@ struct FileStatus {
   FileOwnership Ownership;
 };
 
+// Names an open folder without owning it: for the interrupt cleanup, which
+// removes a file from the folder that another thread created it in. Valid
+// for as long as that folder's handle stays open.
+class FolderReference {
+ private:
+  friend class FolderHandle;
+  // The system's source reaches the native handle through it.
+  friend struct NativeFolder;
+  explicit FolderReference(std::intptr_t native) : native_(native) {}
+  std::intptr_t native_;
+};
+
+// One open folder, opened for naming files in it (its entries need not be
+// readable). A handle that goes while open is closed.
+class FolderHandle {
+ public:
+  FolderHandle() = default;
+  ~FolderHandle();
+  FolderHandle(FolderHandle&& other) noexcept;
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+
+  // Opens the folder at path, the current folder when path is empty,
+  // closing whatever the handle held.
+  int Open(const std::string& path);
+  // Opens the folder at path relative to base.
+  int Open(FolderReference base, const std::string& path);
+  bool IsOpen() const;
+
+  FolderReference Reference() const { return FolderReference(native_); }
+
+ private:
+  std::intptr_t native_ = -1;
+};
+
 // What stands at path, symbolic links followed.
 int StatusOf(const std::string& path, FileStatus& status);
+int StatusOf(FolderReference folder, const std::string& path, FileStatus& status);
 // What stands at path itself: a symbolic link is reported as one.
-int LinkStatusOf(const std::string& path, FileStatus& status);
+int LinkStatusOf(FolderReference folder, const std::string& path, FileStatus& status);
 // The text that the symbolic link at path holds.
-int ReadLink(const std::string& path, std::string& target);
+int ReadLink(FolderReference folder, const std::string& path, std::string& target);
 // 0 when the running user may write the file at path, as its permissions say.
-int CheckWritable(const std::string& path);
-// Moves the entry at from to to, replacing a file there in one step.
-int Rename(const std::string& from, const std::string& to);
-int RemoveFile(const std::string& path);
+int CheckWritable(FolderReference folder, const std::string& path);
+// Moves the entry from to the name to in the same folder, replacing a file
+// there in one step.
+int Rename(FolderReference folder, const std::string& from, const std::string& to);
+int RemoveFile(FolderReference folder, const std::string& path);
 // Cuts the file at path back (or out) to length bytes.
-int Truncate(const std::string& path, int64_t length);
+int Truncate(FolderReference folder, const std::string& path, int64_t length);
 
 // Calls each with the name of every entry of the folder at path, "." and ".."
-// included, in the order the system lists them. A folder that is not there
-// gives ENOENT or ENOTDIR.
-int ListFolder(const std::string& path, const std::function<void(const char* name)>& each);
+// included, in the order the system lists them, and its kind as the listing
+// tells it without a further look: a symbolic link is reported as one, and
+// an entry whose kind the listing does not tell as Other. A folder that is
+// not there gives ENOENT or ENOTDIR.
+int ListFolder(const std::string& path, const std::function<void(const char* name, EntryKind kind)>& each);
 
 enum class OpenMode {
   // For reading. A named pipe opens at once rather than waiting for a writer.
@@ -102,6 +147,7 @@ class FileHandle {
 
   // Opens the file at path, closing whatever the handle held.
   int Open(const std::string& path, OpenMode mode);
+  int Open(FolderReference folder, const std::string& path, OpenMode mode);
   bool IsOpen() const;
 
   int Status(FileStatus& status) const;
