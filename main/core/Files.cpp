@@ -41,6 +41,33 @@ int OpenFolderOf(const std::string& path, platform::FolderHandle& folder, std::s
   return Checked(FileOperation::OpenFolder, [&] { return folder.Open(folderPath); });
 }
 
+// Follows the symbolic links at name in folder to what finally stands there,
+// which may be nothing yet, and leaves folder and name naming that. A file
+// written there replaces the link's target and keeps the link; a relative
+// target lies in the link's own folder. Gives the error that ends the
+// search; looking at the last name may fail (lookError), which only tells
+// what is there.
+int FollowLinks(platform::FolderHandle& folder, std::string& name, int& lookError, FileStatus& found) {
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    lookError = platform::LinkStatusOf(folder.Reference(), name, found);
+    if (lookError != 0 || found.Kind != EntryKind::SymbolicLink) return 0;
+    std::string target;
+    if (const int error = platform::ReadLink(folder.Reference(), name, target)) return error;
+    const std::string targetFolder = FolderPart(target);
+    if (!targetFolder.empty()) {
+      platform::FolderHandle next;
+      if (const int error = Checked(FileOperation::OpenFolder,
+                                    [&] { return next.Open(folder.Reference(), targetFolder); })) {
+        return error;
+      }
+      folder = std::move(next);
+    }
+    name = target.substr(targetFolder.size());
+    if (name.empty()) name = ".";
+  }
+  return ELOOP;
+}
+
 // Closing that the seam can make fail; the file is closed either way.
 int CloseFile(FileHandle& file) {
   if (const int injected = InjectedError(FileOperation::Close)) {
@@ -214,36 +241,6 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       interruptRecord_(std::move(other.interruptRecord_)) {}
 
 OutputFile::~OutputFile() { Undo(); }
-
-namespace {
-
-// Follows the symbolic links at place's name to what finally stands there,
-// which may be nothing yet. A file written there replaces the link's target
-// and keeps the link; a relative target lies in the link's own folder.
-// Gives the error that ends the search; looking at the last name may fail
-// (lookError), which only tells what is there.
-int FollowLinks(platform::FolderHandle& folder, std::string& name, int& lookError, FileStatus& found) {
-  for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    lookError = platform::LinkStatusOf(folder.Reference(), name, found);
-    if (lookError != 0 || found.Kind != EntryKind::SymbolicLink) return 0;
-    std::string target;
-    if (const int error = platform::ReadLink(folder.Reference(), name, target)) return error;
-    const std::string targetFolder = FolderPart(target);
-    if (!targetFolder.empty()) {
-      platform::FolderHandle next;
-      if (const int error = Checked(FileOperation::OpenFolder,
-                                    [&] { return next.Open(folder.Reference(), targetFolder); })) {
-        return error;
-      }
-      folder = std::move(next);
-    }
-    name = target.substr(targetFolder.size());
-    if (name.empty()) name = ".";
-  }
-  return ELOOP;
-}
-
-}  // namespace
 
 OutputPlace OutputPlace::Find(const std::string& path) {
   OutputPlace place;
