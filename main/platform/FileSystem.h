@@ -21,6 +21,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace brasslark::platform {
 
@@ -48,6 +49,33 @@ struct FileStatus {
   FileOwnership Ownership;
 };
 
+// A handle of the system's that is owned: closed, without a word, when it
+// goes or when another takes its place; moved, never copied. What a
+// FolderHandle and a FileHandle hold.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  ~OwnedHandle() { Reset(); }
+  OwnedHandle(OwnedHandle&& other) noexcept : native_(other.Release()) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  bool IsOpen() const { return native_ != Closed; }
+  std::intptr_t Native() const { return native_; }
+  // Closes what is held and holds native instead.
+  void Reset(std::intptr_t native = Closed);
+  // Gives the handle up without closing it.
+  std::intptr_t Release() { return std::exchange(native_, Closed); }
+
+ private:
+  static constexpr std::intptr_t Closed = -1;
+  std::intptr_t native_ = Closed;
+};
+
 // Names an open folder without owning it: for the interrupt cleanup, which
 // removes a file from the folder that another thread created it in. Valid
 // for as long as that folder's handle stays open.
@@ -64,24 +92,17 @@ class FolderReference {
 // readable). A handle that goes while open is closed.
 class FolderHandle {
  public:
-  FolderHandle() = default;
-  ~FolderHandle();
-  FolderHandle(FolderHandle&& other) noexcept;
-  FolderHandle& operator=(FolderHandle&& other) noexcept;
-  FolderHandle(const FolderHandle&) = delete;
-  FolderHandle& operator=(const FolderHandle&) = delete;
-
   // Opens the folder at path, the current folder when path is empty,
   // closing whatever the handle held.
   int Open(const std::string& path);
   // Opens the folder at path relative to base.
   int Open(FolderReference base, const std::string& path);
-  bool IsOpen() const;
+  bool IsOpen() const { return handle_.IsOpen(); }
 
-  FolderReference Reference() const { return FolderReference(native_); }
+  FolderReference Reference() const { return FolderReference(handle_.Native()); }
 
  private:
-  std::intptr_t native_ = -1;
+  OwnedHandle handle_;
 };
 
 // What stands at path, symbolic links followed.
@@ -138,17 +159,10 @@ class OpenFileReference {
 // while still open is closed without a word.
 class FileHandle {
  public:
-  FileHandle() = default;
-  ~FileHandle();
-  FileHandle(FileHandle&& other) noexcept;
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
   // Opens the file at path, closing whatever the handle held.
   int Open(const std::string& path, OpenMode mode);
   int Open(FolderReference folder, const std::string& path, OpenMode mode);
-  bool IsOpen() const;
+  bool IsOpen() const { return handle_.IsOpen(); }
 
   int Status(FileStatus& status) const;
   // Reads at most buffer.size() bytes starting at offset; got is 0 at the
@@ -164,10 +178,10 @@ class FileHandle {
   // The handle is closed afterwards even when closing fails.
   int Close();
 
-  OpenFileReference Reference() const { return OpenFileReference(native_); }
+  OpenFileReference Reference() const { return OpenFileReference(handle_.Native()); }
 
  private:
-  std::intptr_t native_ = -1;
+  OwnedHandle handle_;
 };
 
 }  // namespace brasslark::platform

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace brasslark::platform {
@@ -96,18 +95,9 @@ constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace
 
-FolderHandle::~FolderHandle() {
+void OwnedHandle::Reset(std::intptr_t native) {
   if (IsOpen()) ::close(Descriptor(native_));
-}
-
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::close(Descriptor(native_));
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
+  native_ = native;
 }
 
 int FolderHandle::Open(const std::string& path) {
@@ -115,14 +105,12 @@ int FolderHandle::Open(const std::string& path) {
 }
 
 int FolderHandle::Open(FolderReference base, const std::string& path) {
-  if (IsOpen()) ::close(Descriptor(std::exchange(native_, -1)));
+  handle_.Reset();
   const int fd = ::openat(Descriptor(base), path.c_str(), FolderFlags);
   if (fd < 0) return errno;
-  native_ = fd;
+  handle_.Reset(fd);
   return 0;
 }
-
-bool FolderHandle::IsOpen() const { return native_ >= 0; }
 
 int StatusOf(const std::string& path, FileStatus& status) { return StatusAt(AT_FDCWD, path, 0, status); }
 
@@ -188,44 +176,29 @@ int OpenFileReference::Truncate(int64_t length) const {
   return ErrorOf(::ftruncate(Descriptor(native_), static_cast<off_t>(length)));
 }
 
-FileHandle::~FileHandle() {
-  if (IsOpen()) ::close(Descriptor(native_));
-}
-
-FileHandle::FileHandle(FileHandle&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::close(Descriptor(native_));
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
-}
-
 int FileHandle::Open(const std::string& path, OpenMode mode) {
   return Open(CurrentFolder(), path, mode);
 }
 
 int FileHandle::Open(FolderReference folder, const std::string& path, OpenMode mode) {
-  if (IsOpen()) ::close(Descriptor(std::exchange(native_, -1)));
+  handle_.Reset();
   const int fd = ::openat(Descriptor(folder), path.c_str(), OpenFlags(mode), 0666);
   if (fd < 0) return errno;
-  native_ = fd;
+  handle_.Reset(fd);
   return 0;
 }
 
-bool FileHandle::IsOpen() const { return native_ >= 0; }
-
 int FileHandle::Status(FileStatus& status) const {
   struct stat info {};
-  if (::fstat(Descriptor(native_), &info) != 0) return errno;
+  if (::fstat(Descriptor(handle_.Native()), &info) != 0) return errno;
   status = StatusFrom(info);
   return 0;
 }
 
 int FileHandle::ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& got) const {
   for (;;) {
-    const ssize_t read = ::pread(Descriptor(native_), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    const ssize_t read =
+        ::pread(Descriptor(handle_.Native()), buffer.data(), buffer.size(), static_cast<off_t>(offset));
     if (read >= 0) {
       got = static_cast<std::size_t>(read);
       return 0;
@@ -236,7 +209,7 @@ int FileHandle::ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& g
 
 int FileHandle::Write(std::span<const uint8_t> bytes, std::size_t& written) {
   for (;;) {
-    const ssize_t wrote = ::write(Descriptor(native_), bytes.data(), bytes.size());
+    const ssize_t wrote = ::write(Descriptor(handle_.Native()), bytes.data(), bytes.size());
     if (wrote >= 0) {
       written = static_cast<std::size_t>(wrote);
       return 0;
@@ -248,7 +221,7 @@ int FileHandle::Write(std::span<const uint8_t> bytes, std::size_t& written) {
 int FileHandle::Truncate(int64_t length) const { return Reference().Truncate(length); }
 
 int FileHandle::TakeOver(const FileOwnership& wanted, const FileOwnership& asCreated) {
-  const int fd = Descriptor(native_);
+  const int fd = Descriptor(handle_.Native());
   // Most often the file was created with both already, and then neither is
   // touched.
   if (asCreated.Permissions != wanted.Permissions && ::fchmod(fd, static_cast<mode_t>(wanted.Permissions)) != 0) {
@@ -265,7 +238,7 @@ int FileHandle::TakeOver(const FileOwnership& wanted, const FileOwnership& asCre
 }
 
 int FileHandle::Close() {
-  const int fd = Descriptor(std::exchange(native_, -1));
+  const int fd = Descriptor(handle_.Release());
   return ErrorOf(::close(fd));
 }
 
