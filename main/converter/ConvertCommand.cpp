@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/converter/FileConversion.h"
@@ -21,23 +23,30 @@ namespace {
 
 bool IsPattern(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
+// One entry of a pattern's folder, of the kind its listing tells.
+struct MatchedEntry {
+  std::string Name;
+  platform::EntryKind Kind;
+  friend bool operator<(const MatchedEntry& one, const MatchedEntry& other) { return one.Name < other.Name; }
+};
+
 // Every entry of folder (the current folder when empty) whose name matches the
 // pattern, "." and ".." and folders included, sorted by name so that a run
 // converts in the same order every time. All matches are collected before the
 // first is converted, so outputs written into the folder are not picked up.
 // A folder that does not exist has no matches. A temporary file left beside
 // an output by a run that was killed outright is no input and not counted.
-std::vector<std::string> MatchingEntries(const std::string& folder, const std::string& namePattern) {
+std::vector<MatchedEntry> MatchingEntries(const std::string& folder, const std::string& namePattern) {
   const platform::NamePattern pattern(namePattern);
   const std::string folderPath = folder.empty() ? std::string(".") : folder;
-  std::vector<std::string> names;
-  const int error = platform::ListFolder(folderPath, [&](const char* name) {
-    if (pattern.Matches(name) && !IsTemporaryFileName(name)) names.emplace_back(name);
+  std::vector<MatchedEntry> entries;
+  const int error = platform::ListFolder(folderPath, [&](const char* name, platform::EntryKind kind) {
+    if (pattern.Matches(name) && !IsTemporaryFileName(name)) entries.push_back({name, kind});
   });
   if (error == ENOENT || error == ENOTDIR) return {};
   if (error != 0) throw FileErrorFor(error, folderPath);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 // A destination that names an existing folder but lacks the final "/" is
@@ -68,8 +77,10 @@ ConvertRun RunFor(const ConvertOptions& options, const ConversionState& conversi
 
 std::vector<std::string> PatternMatches(const std::string& patternText) {
   const std::string folder = FolderPart(patternText);
-  std::vector<std::string> paths = MatchingEntries(folder, patternText.substr(folder.size()));
-  for (std::string& path : paths) path.insert(0, folder);
+  std::vector<std::string> paths;
+  for (const MatchedEntry& entry : MatchingEntries(folder, patternText.substr(folder.size()))) {
+    paths.push_back(folder + entry.Name);
+  }
   return paths;
 }
 
@@ -94,20 +105,20 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
   ConvertRun run = RunFor(destinationOptions, conversions, sink);
   sink.Log(RoomLine(options, conversions.CurrentConversion()));
   ConvertSummary summary;
-  const auto convert = [&](const std::string& path) {
+  const auto convert = [&](const std::string& path, std::optional<InputFile> input) {
     ++summary.Inputs;
-    if (!FileConversion(run, path).ConvertFile()) ++summary.NotConverted;
+    if (!FileConversion(run, path, std::move(input)).ConvertFile()) ++summary.NotConverted;
   };
   const std::string& text = options.InputText;
   if (!IsPattern(text)) {
     if (progress) progress->FilesDone(0, 1);
-    convert(text);
+    convert(text, InputFile::OpenIfExists(text));
     if (progress) progress->FilesDone(1, 1);
     return summary;
   }
   const std::string folder = FolderPart(text);
-  const std::vector<std::string> names = MatchingEntries(folder, text.substr(folder.size()));
-  const std::size_t total = names.size();
+  const std::vector<MatchedEntry> entries = MatchingEntries(folder, text.substr(folder.size()));
+  const std::size_t total = entries.size();
   int matchedFiles = 0;
   for (std::size_t done = 0; done < total; ++done) {
     if (progress) {
@@ -118,16 +129,21 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
         return summary;
       }
     }
-    const std::string path = folder + names[done];
+    const MatchedEntry& entry = entries[done];
+    const std::string path = folder + entry.Name;
     // Folders match too ("." and ".." among them) and are counted, but hold
-    // no samples of their own.
-    if (FolderExists(path)) continue;
+    // no samples of their own. A folder the listing names is not opened;
+    // anything else is opened once, and what the open file tells is used
+    // from then on.
+    if (entry.Kind == platform::EntryKind::Folder) continue;
+    std::optional<InputFile> input = InputFile::OpenIfExists(path);
+    if (!input && FolderExists(path)) continue;
     ++matchedFiles;
-    if (IsCommonOutput(options, path)) {
+    if (options.OneFile && input && input->IsSameFileAs(options.DestText)) {
       sink.Warn(path + " is the common output file of this run; it is not read as an input.");
       continue;
     }
-    convert(path);
+    convert(path, std::move(input));
   }
   if (progress) progress->FilesDone(total, total);
   if (matchedFiles == 0) {
@@ -141,7 +157,7 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
 std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, const ConversionState& conversions,
                                                  const std::string& inputPath, LogSink& sink) {
   ConvertRun run = RunFor(options, conversions, sink);
-  FileConversion conversion(run, inputPath);
+  FileConversion conversion(run, inputPath, InputFile::OpenIfExists(inputPath));
   if (!conversion.ConvertFile(OutputTarget::Memory)) return std::nullopt;
   return ConvertedInMemory{std::move(run.Buffers.Output), conversion.TakePackedSamples()};
 }

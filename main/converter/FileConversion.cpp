@@ -55,12 +55,11 @@ std::optional<FileError> DestinationCause(const FileError& error, const ConvertO
 
 }  // namespace
 
-FileConversion::FileConversion(ConvertRun& run, std::string fileName)
-    : run_(run), fileName_(std::move(fileName)) {}
+FileConversion::FileConversion(ConvertRun& run, std::string fileName, std::optional<InputFile> input)
+    : run_(run), fileName_(std::move(fileName)), input_(std::move(input)) {}
 
 bool FileConversion::ConvertFile(OutputTarget target) {
   target_ = target;
-  input_ = InputFile::OpenIfExists(fileName_);
   if (!input_) {
     if (FolderExists(fileName_)) {
       run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + AsFolder(fileName_) +
@@ -79,17 +78,15 @@ bool FileConversion::ConvertFile(OutputTarget target) {
     return false;
   }
 
-  std::array<uint8_t, RecognitionReadSize> header{};
-  const std::span<uint8_t> first = std::span(header).first(static_cast<std::size_t>(
-      std::min<int64_t>(size, RecognitionReadSize)));
-  input_->ReadAt(0, first);
-  Recognition recognition = RecognizeInput(first, size);
+  const std::span<const uint8_t> front = ReadFront(size);
+  Recognition recognition = RecognizeInput(front.first(std::min(front.size(), RecognitionReadSize)), size);
   if (NeedsMpegFrames(recognition)) {
     // The frames behind an ID3 tag, which may be long.
-    const std::span<uint8_t> behindTag = std::span(header).first(static_cast<std::size_t>(
+    std::array<uint8_t, RecognitionReadSize> behindTag{};
+    const std::span<uint8_t> frames = std::span(behindTag).first(static_cast<std::size_t>(
         std::clamp<int64_t>(size - recognition.DataStart, 0, RecognitionReadSize)));
-    input_->ReadAt(recognition.DataStart, behindTag);
-    recognition = TaggedMpegConfirmed(recognition, behindTag);
+    input_->ReadAt(recognition.DataStart, frames);
+    recognition = TaggedMpegConfirmed(recognition, frames);
   }
   const std::optional<std::string> formatLine = FormatLine(recognition);
   if (formatLine) Log(*formatLine);
@@ -191,20 +188,23 @@ std::string FileConversion::OutputPath() const {
 
 bool FileConversion::ConvertData() {
   if (target_ == OutputTarget::Memory) {
-    ReadInput();
+    ReadSamples();
     MakeOutput();
     return true;
   }
   // Compared as files, not as texts: another spelling or a link of the input
   // is the input all the same.
+  // A separate output's place is found once, here, and is where the output
+  // then goes.
   const std::string output = OutputPath();
-  if (IsSameFile(output, fileName_)) {
+  if (!run_.Options.OneFile) outputPlace_.emplace(OutputPlace::Find(output));
+  if (outputPlace_ ? outputPlace_->Holds(input_->Identity()) : input_->IsSameFileAs(output)) {
     run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted.");
     input_->Close();
     return false;
   }
   // The whole input is read and closed before any output is opened.
-  ReadInput();
+  ReadSamples();
   bool playsAsItShould = false;
   try {
     playsAsItShould = WriteOutput();
@@ -242,15 +242,34 @@ bool FileConversion::MakeOutput() {
   return endMarker.has_value();
 }
 
-void FileConversion::ReadInput() {
+std::span<const uint8_t> FileConversion::ReadFront(int64_t size) {
+  // What recognition looks at and as many sample bytes behind it as any
+  // output keeps, in one read: a program keeps a last group of up to 8
+  // samples beyond the cap. Only a file longer than that is read again for
+  // its samples.
+  const int64_t wanted = std::min<int64_t>(size, int64_t{RecognitionReadSize} + run_.SamplesKept + 8);
+  const std::span<uint8_t> front = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(wanted));
+  input_->ReadAt(0, front);
+  front_ = front;
+  return front_;
+}
+
+void FileConversion::ReadSamples() {
   if (recording_) {
     // Prepared already: the samples the output keeps are its first ones.
     samples_ = samples_.first(static_cast<std::size_t>(std::max(dataLength_, 0)));
   } else if (dataLength_ > 0) {
-    const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(dataLength_));
-    input_->ReadAt(dataStart_, samples);
-    samples_ = samples;
+    const auto start = static_cast<std::size_t>(dataStart_);
+    const auto length = static_cast<std::size_t>(dataLength_);
+    if (start + length <= front_.size()) {
+      samples_ = front_.subspan(start, length);
+    } else {
+      const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, length);
+      input_->ReadAt(dataStart_, samples);
+      samples_ = samples;
+    }
   }
+  front_ = {};
   input_->Close();
 }
 
@@ -262,7 +281,7 @@ void FileConversion::OpenOutput() {
     return;
   }
   const std::string path = OutputPath();
-  outputFile_.emplace(OutputFile::Replace(path));
+  outputFile_.emplace(OutputFile::Replace(std::move(*outputPlace_)));
   Log("Opened " + path + " (new file).");
   if (!run_.WrittenOutputs.insert(path).second) {
     run_.Sink.Warn(path + " was already written in this run and has been replaced.");

@@ -48,12 +48,14 @@ struct ConvertRun {
 // output buffer (Buffers.Output), for a caller that plays or shows it.
 enum class OutputTarget { File, Memory };
 
-// The conversion of one input file, from opening it to the closed output.
+// The conversion of one input file, from the open input to the closed output.
 // Made fresh for every file; a failing file operation throws FileError, and
 // destroying the object then closes the input and undoes the output.
 class FileConversion {
  public:
-  FileConversion(ConvertRun& run, std::string fileName);
+  // input: the file named fileName as InputFile::OpenIfExists(fileName)
+  // gave it, nothing when no file is there.
+  FileConversion(ConvertRun& run, std::string fileName, std::optional<InputFile> input);
 
   // Converts the file and returns true once its output is written. A missing
   // file, a folder, a file too small, refused or undecodable, and one that
@@ -80,7 +82,12 @@ class FileConversion {
   bool ProgramDataFits(int64_t dataLength) const;
   bool ConvertData();
   std::string OutputPath() const;
-  void ReadInput();
+  // The input's first bytes, as many as recognition and any output need,
+  // read at once into the run's sample buffer.
+  std::span<const uint8_t> ReadFront(int64_t size);
+  // Takes the samples the output keeps (from the front when they lie in it)
+  // and closes the input.
+  void ReadSamples();
   // Opens the output, makes it (MakeOutput) and commits it.
   bool WriteOutput();
   void OpenOutput();
@@ -100,6 +107,7 @@ class FileConversion {
   int32_t dataLength_ = 0;
   uint8_t signFlip_ = 0;
   int32_t waveRate_ = 0;
+  std::span<const uint8_t> front_;  // the input's first bytes, in the run's sample buffer
   // In the run's sample buffer: read there from the input, or for a
   // recording, the 8-bit samples it was prepared into.
   std::span<const uint8_t> samples_;
@@ -107,6 +115,7 @@ class FileConversion {
   OutputTarget target_ = OutputTarget::File;
   std::vector<uint8_t> packedSamples_;  // with OutputTarget::Memory
   std::optional<InputFile> input_;
+  std::optional<OutputPlace> outputPlace_;
   std::optional<OutputFile> outputFile_;
 };
 

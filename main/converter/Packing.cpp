@@ -2,6 +2,11 @@
 
 #include <bitset>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BRASSLARK_WIDE_LOOKUP 1
+#endif
+
 namespace brasslark {
 
 namespace {
@@ -23,6 +28,45 @@ void PackGroups(const uint8_t* samples, std::size_t count, const SampleValueTabl
   for (std::size_t k = 0; k < rest; ++k) byte |= static_cast<unsigned>(table[samples[k]]) << (k * Bits);
   *out = static_cast<uint8_t>(byte);
 }
+
+#ifdef BRASSLARK_WIDE_LOOKUP
+// At 8 bits each output byte is one sample's value, and a batch of whole
+// files spends most of its own time here: a processor that can look up 64
+// bytes at once in a 256-byte table (AVX-512 VBMI) does so, ten times
+// faster than a byte at a time. Returns how many samples it packed, a whole
+// number of 64; the rest is left to the byte-wise loop.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::size_t LookUp64AtOnce(const uint8_t* samples,
+                                                                                 std::size_t count,
+                                                                                 const SampleValueTable& table,
+                                                                                 uint8_t* out) {
+  const __m512i first = _mm512_loadu_si512(table.data());
+  const __m512i second = _mm512_loadu_si512(table.data() + 64);
+  const __m512i third = _mm512_loadu_si512(table.data() + 128);
+  const __m512i fourth = _mm512_loadu_si512(table.data() + 192);
+  std::size_t done = 0;
+  for (; done + 64 <= count; done += 64) {
+    const __m512i bytes = _mm512_loadu_si512(samples + done);
+    // Each lookup takes the low 7 bits of every byte; the top bit picks
+    // which half of the table the value comes from.
+    const __m512i low = _mm512_permutex2var_epi8(first, bytes, second);
+    const __m512i high = _mm512_permutex2var_epi8(third, bytes, fourth);
+    _mm512_storeu_si512(out + done, _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
+  }
+  return done;
+}
+
+bool CanLookUp64AtOnce() {
+  static const bool can = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  return can;
+}
+
+// The samples of whole groups of 64 that the processor packed at once.
+std::size_t PackedAtOnce(const uint8_t* samples, std::size_t count, const SampleValueTable& table, uint8_t* out) {
+  return CanLookUp64AtOnce() ? LookUp64AtOnce(samples, count, table, out) : 0;
+}
+#else
+std::size_t PackedAtOnce(const uint8_t*, std::size_t, const SampleValueTable&, uint8_t*) { return 0; }
+#endif
 
 }  // namespace
 
@@ -51,9 +95,11 @@ void PackSamples(std::span<const uint8_t> samples, const SampleValueTable& table
       // A trailing sample without a partner is left out.
       PackGroups<4>(samples.data(), samples.size() & ~std::size_t{1}, table, out.data());
       return;
-    case StorageWidth::Bits8:
-      PackGroups<8>(samples.data(), samples.size(), table, out.data());
+    case StorageWidth::Bits8: {
+      const std::size_t done = PackedAtOnce(samples.data(), samples.size(), table, out.data());
+      PackGroups<8>(samples.data() + done, samples.size() - done, table, out.data() + done);
       return;
+    }
   }
 }
 

@@ -5,22 +5,38 @@
 
 namespace brasslark {
 
+namespace {
+
+// Samples looked at before the levels they span are counted: a recording of
+// ordinary loudness spans enough of them within its first block, and the
+// rest of it is never looked at.
+constexpr std::size_t SamplesPerLook = 1024;
+
+}  // namespace
+
 std::optional<std::string> QuietSamplesWarning(std::span<const uint8_t> samples, const SampleValueTable& values,
                                                int32_t valueCount, QuietRemedy remedy) {
   std::array<bool, 256> present{};
-  for (const uint8_t sample : samples) present[sample] = true;
   int distinct = 0;
   int lowest = 255;
   int highest = 0;
-  for (int sample = 0; sample < 256; ++sample) {
-    if (!present[sample]) continue;
-    ++distinct;
-    lowest = std::min<int>(lowest, values[sample]);
-    highest = std::max<int>(highest, values[sample]);
+  // The span of levels only grows as more samples are seen: once it is wide
+  // enough, so is that of the whole recording.
+  for (std::size_t start = 0; start < samples.size(); start += SamplesPerLook) {
+    for (const uint8_t sample : samples.subspan(start, std::min(SamplesPerLook, samples.size() - start))) {
+      present[sample] = true;
+    }
+    distinct = 0;
+    for (int sample = 0; sample < 256; ++sample) {
+      if (!present[sample]) continue;
+      ++distinct;
+      lowest = std::min<int>(lowest, values[sample]);
+      highest = std::max<int>(highest, values[sample]);
+    }
+    if (distinct >= 2 && 4 * int64_t{highest - lowest + 1} >= valueCount) return std::nullopt;
   }
   if (distinct < 2) return std::nullopt;
   const int used = highest - lowest + 1;
-  if (4 * int64_t{used} >= valueCount) return std::nullopt;
   const std::string_view mend =
       remedy == QuietRemedy::ConvertTheRecording ? ConvertTheRecordingRemedy : LeaveTheLevelRemedy;
   return "the samples use " + std::to_string(used) + " of the conversion's " + std::to_string(valueCount) +

@@ -1,8 +1,9 @@
 #pragma once
 
 // A seam in the file layer for tests: every operation on a file (open, size,
-// seek, read, create, write, close, rename, truncate) first asks the hook, if
-// one is set, whether it is to fail. A test counts the operations of a real
+// seek, read, create, write, close, rename, truncate, and opening the folder
+// an output goes into) first asks the hook, if one is set, whether it is to
+// fail. A test counts the operations of a real
 // conversion and then makes each one fail in turn, or acts on the file system
 // between two operations. Without a hook nothing changes.
 
@@ -10,7 +11,7 @@
 
 namespace brasslark {
 
-enum class FileOperation { Open, Size, Seek, Read, Create, Write, Close, Rename, Truncate };
+enum class FileOperation { Open, Size, Seek, Read, Create, Write, Close, Rename, Truncate, OpenFolder };
 
 // Gives the error number the operation is to fail with, or 0 to let it run.
 using FileOperationHook = std::function<int(FileOperation)>;

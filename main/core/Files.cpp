@@ -32,29 +32,40 @@ int Checked(FileOperation operation, Call call) {
   return call();
 }
 
-// What finally stands at a path once symbolic links are followed.
-struct LinkTarget {
-  std::string Path;
-  int Error = 0;      // of looking at Path; ENOENT when nothing is there yet
-  FileStatus Status;  // when Error is 0
-};
+// The folder part of path, opened, and the name behind it; a path that ends
+// in "/" names the folder itself.
+int OpenFolderOf(const std::string& path, platform::FolderHandle& folder, std::string& name) {
+  const std::string folderPath = FolderPart(path);
+  name = path.substr(folderPath.size());
+  if (name.empty() && !folderPath.empty()) name = ".";
+  return Checked(FileOperation::OpenFolder, [&] { return folder.Open(folderPath); });
+}
 
-// Follows the last part of path through symbolic links to what finally stands
-// there, which may be nothing yet. A file written there replaces the link's
-// target and keeps the link.
-LinkTarget ResolveLinks(std::string path, const std::string& userPath) {
+// Follows the symbolic links at name in folder to what finally stands there,
+// which may be nothing yet, and leaves folder and name naming that. A file
+// written there replaces the link's target and keeps the link; a relative
+// target lies in the link's own folder. Gives the error that ends the
+// search; looking at the last name may fail (lookError), which only tells
+// what is there.
+int FollowLinks(platform::FolderHandle& folder, std::string& name, int& lookError, FileStatus& found) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    LinkTarget found;
-    found.Error = platform::LinkStatusOf(path, found.Status);
-    if (found.Error != 0 || found.Status.Kind != EntryKind::SymbolicLink) {
-      found.Path = std::move(path);
-      return found;
-    }
+    lookError = platform::LinkStatusOf(folder.Reference(), name, found);
+    if (lookError != 0 || found.Kind != EntryKind::SymbolicLink) return 0;
     std::string target;
-    if (const int error = platform::ReadLink(path, target)) throw FileErrorFor(error, userPath);
-    path = !target.empty() && target.front() == '/' ? target : FolderPart(path) + target;
+    if (const int error = platform::ReadLink(folder.Reference(), name, target)) return error;
+    const std::string targetFolder = FolderPart(target);
+    if (!targetFolder.empty()) {
+      platform::FolderHandle next;
+      if (const int error = Checked(FileOperation::OpenFolder,
+                                    [&] { return next.Open(folder.Reference(), targetFolder); })) {
+        return error;
+      }
+      folder = std::move(next);
+    }
+    name = target.substr(targetFolder.size());
+    if (name.empty()) name = ".";
   }
-  throw FileErrorFor(ELOOP, userPath);
+  return ELOOP;
 }
 
 // Closing that the seam can make fail; the file is closed either way.
@@ -66,18 +77,17 @@ int CloseFile(FileHandle& file) {
   return file.Close();
 }
 
-// Creates a new, empty file beside target, under a name no one else uses, with
-// the permissions a newly created file gets.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath, FileHandle& file) {
+// Creates a new, empty file beside the one named target in folder, under a
+// name no one else uses, with the permissions a newly created file gets.
+int CreateTemporaryBeside(platform::FolderReference folder, const std::string& target, std::string& temporaryName,
+                          FileHandle& file) {
   static std::atomic<unsigned> counter{0};
   static const uint64_t processId = platform::ProcessId();
-  const std::string folder = FolderPart(target);
-  const std::string name = target.substr(folder.size()).substr(0, MaxNameInTemporary);
+  const std::string name = target.substr(0, MaxNameInTemporary);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = folder + "." + name + "." + std::to_string(processId) + "-" +
-                    std::to_string(counter.fetch_add(1)) + ".tmp";
+    temporaryName = "." + name + "." + std::to_string(processId) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
     if (const int injected = InjectedError(FileOperation::Create)) return injected;
-    const int error = file.Open(temporaryPath, OpenMode::CreateNew);
+    const int error = file.Open(folder, temporaryName, OpenMode::CreateNew);
     if (error != EEXIST) return error;
   }
   return EEXIST;
@@ -88,6 +98,12 @@ std::optional<FileStatus> StatusIfThere(const std::string& path) {
   FileStatus status;
   if (platform::StatusOf(path, status) != 0) return std::nullopt;
   return status;
+}
+
+// True when path leads to the file with this identity.
+bool IsFileAt(const platform::FileIdentity& identity, const std::string& path) {
+  const std::optional<FileStatus> status = StatusIfThere(path);
+  return status && status->Identity == identity;
 }
 
 }  // namespace
@@ -118,9 +134,7 @@ bool FolderExists(const std::string& path) {
 
 bool IsSameFile(const std::string& path, const std::string& otherPath) {
   const std::optional<FileStatus> status = StatusIfThere(path);
-  if (!status) return false;
-  const std::optional<FileStatus> otherStatus = StatusIfThere(otherPath);
-  return otherStatus && status->Identity == otherStatus->Identity;
+  return status && IsFileAt(status->Identity, otherPath);
 }
 
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
@@ -130,25 +144,24 @@ InputFile::InputFile(std::string path) : path_(std::move(path)) {
 }
 
 std::optional<InputFile> InputFile::OpenIfExists(std::string path) {
-  // Opened first and looked at afterwards, which in a batch saves a look-up
-  // per file; the file system is asked again only when the opening fails.
+  // Opened first and looked at through the open file, which in a batch saves
+  // a look-up per file; the path is asked again only when opening fails.
   FileHandle handle;
   if (const int openError = Checked(FileOperation::Open, [&] { return handle.Open(path, OpenMode::Read); })) {
     if (!FileExists(path)) return std::nullopt;
     throw FileErrorFor(openError, path);
   }
-  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), std::move(handle), -1));
+  std::optional<InputFile> file(std::in_place, InputFile(std::move(path), std::move(handle)));
   FileStatus status;
   if (const int error = Checked(FileOperation::Size, [&] { return file->file_.Status(status); })) {
     throw FileErrorFor(error, file->path_);
   }
   if (status.Kind == EntryKind::Folder) return std::nullopt;
-  file->size_ = status.Size;
+  file->status_ = status;
   return file;
 }
 
-InputFile::InputFile(std::string path, FileHandle file, int64_t size)
-    : path_(std::move(path)), file_(std::move(file)), size_(size) {}
+InputFile::InputFile(std::string path, FileHandle file) : path_(std::move(path)), file_(std::move(file)) {}
 
 InputFile::InputFile(InputFile&& other) noexcept = default;
 
@@ -156,14 +169,20 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept = default;
 
 InputFile::~InputFile() = default;
 
-int64_t InputFile::Size() const {
-  if (size_ >= 0) return size_;
+FileStatus InputFile::Status() const {
+  if (status_) return *status_;
   FileStatus status;
   if (const int error = Checked(FileOperation::Size, [&] { return file_.Status(status); })) {
     throw FileErrorFor(error, path_);
   }
-  return status.Size;
+  return status;
 }
+
+int64_t InputFile::Size() const { return Status().Size; }
+
+platform::FileIdentity InputFile::Identity() const { return Status().Identity; }
+
+bool InputFile::IsSameFileAs(const std::string& path) const { return IsFileAt(Identity(), path); }
 
 void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   // A positioned read: the seek is part of every read.
@@ -207,9 +226,10 @@ OutputFile::OutputFile(std::string path, Method method) : path_(std::move(path))
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)),
       method_(other.method_),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)),
       file_(std::move(other.file_)),
-      targetPath_(std::move(other.targetPath_)),
-      tempPath_(std::exchange(other.tempPath_, std::string())),
+      tempName_(std::exchange(other.tempName_, std::string())),
       replacesExisting_(other.replacesExisting_),
       oldOwnership_(other.oldOwnership_),
       newOwnership_(other.newOwnership_),
@@ -222,20 +242,37 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 
 OutputFile::~OutputFile() { Undo(); }
 
-OutputFile OutputFile::Replace(const std::string& path) {
-  OutputFile file(path, Method::Rename);
-  LinkTarget target = ResolveLinks(path, path);
-  file.targetPath_ = std::move(target.Path);
-  const FileStatus& found = target.Status;
-  if (const int error = InjectedError(FileOperation::Size)) throw FileErrorFor(error, path);
-  if (target.Error != 0) {
-    if (target.Error != ENOENT) throw FileErrorFor(target.Error, path);
+OutputPlace OutputPlace::Find(const std::string& path) {
+  OutputPlace place;
+  place.path_ = path;
+  place.error_ = OpenFolderOf(path, place.folder_, place.name_);
+  if (place.error_ == 0) place.error_ = FollowLinks(place.folder_, place.name_, place.lookError_, place.found_);
+  if (place.error_ == 0) place.error_ = InjectedError(FileOperation::Size);
+  return place;
+}
+
+bool OutputPlace::Holds(const platform::FileIdentity& identity) const {
+  return error_ == 0 && lookError_ == 0 && found_.Identity == identity;
+}
+
+OutputFile OutputFile::Replace(const std::string& path) { return Replace(OutputPlace::Find(path)); }
+
+OutputFile OutputFile::Replace(OutputPlace place) {
+  OutputFile file(std::move(place.path_), Method::Rename);
+  const std::string& path = file.path_;
+  if (place.error_ != 0) throw FileErrorFor(place.error_, path);
+  file.folder_ = std::move(place.folder_);
+  file.name_ = std::move(place.name_);
+  const platform::FolderReference folder = file.folder_.Reference();
+  const FileStatus& found = place.found_;
+  if (place.lookError_ != 0) {
+    if (place.lookError_ != ENOENT) throw FileErrorFor(place.lookError_, path);
   } else if (found.Kind == EntryKind::Folder) {
     throw FileErrorFor(EISDIR, path);
   } else if (found.Kind == EntryKind::Regular) {
     // Renaming over a file needs only the folder's permission; a file that
     // the user may not write is refused, as rewriting it in place would be.
-    if (const int error = platform::CheckWritable(file.targetPath_)) throw FileErrorFor(error, path);
+    if (const int error = platform::CheckWritable(folder, file.name_)) throw FileErrorFor(error, path);
     file.replacesExisting_ = true;
     file.oldOwnership_ = found.Ownership;
   } else {
@@ -243,7 +280,7 @@ OutputFile OutputFile::Replace(const std::string& path) {
     // reads from it, so it is written in place.
     file.method_ = Method::InPlace;
     if (const int error = Checked(FileOperation::Create,
-                                  [&] { return file.file_.Open(file.targetPath_, OpenMode::Overwrite); })) {
+                                  [&] { return file.file_.Open(folder, file.name_, OpenMode::Overwrite); })) {
       throw FileErrorFor(error, path);
     }
     return file;
@@ -252,11 +289,11 @@ OutputFile OutputFile::Replace(const std::string& path) {
   {
     // The temporary file never exists unrecorded.
     const InterruptCleanupLock lock;
-    error = CreateTemporaryBeside(file.targetPath_, file.tempPath_, file.file_);
-    if (error == 0) file.interruptRecord_.RecordTemporary(lock, file.tempPath_);
+    error = CreateTemporaryBeside(folder, file.name_, file.tempName_, file.file_);
+    if (error == 0) file.interruptRecord_.RecordTemporary(lock, folder, file.tempName_);
   }
   if (error != 0) {
-    file.tempPath_.clear();
+    file.tempName_.clear();
     throw FileErrorFor(error, path);
   }
   if (file.replacesExisting_) {
@@ -269,14 +306,18 @@ OutputFile OutputFile::Replace(const std::string& path) {
 
 OutputFile OutputFile::Append(const std::string& path) {
   OutputFile file(path, Method::Append);
+  if (const int error = OpenFolderOf(path, file.folder_, file.name_)) throw FileErrorFor(error, path);
+  const platform::FolderReference folder = file.folder_.Reference();
   // From opening the file to recording it: an interrupt finds it recorded
   // or not yet touched.
   const InterruptCleanupLock lock;
   int error = 0;
-  if (FileExists(path)) {
-    error = Checked(FileOperation::Open, [&] { return file.file_.Open(path, OpenMode::Append); });
+  FileStatus existing;
+  if (platform::StatusOf(folder, file.name_, existing) == 0 && existing.Kind != EntryKind::Folder) {
+    error = Checked(FileOperation::Open, [&] { return file.file_.Open(folder, file.name_, OpenMode::Append); });
   } else {
-    error = Checked(FileOperation::Create, [&] { return file.file_.Open(path, OpenMode::CreateOrEmpty); });
+    error = Checked(FileOperation::Create,
+                    [&] { return file.file_.Open(folder, file.name_, OpenMode::CreateOrEmpty); });
     file.createdNew_ = error == 0;
   }
   if (error != 0) throw FileErrorFor(error, path);
@@ -288,8 +329,8 @@ OutputFile OutputFile::Append(const std::string& path) {
   file.oldLength_ = status.Size;
   file.identity_ = status.Identity;
   if (file.regularFile_) {
-    file.interruptRecord_.RecordAppend(lock, file.file_.Reference(), file.oldLength_, file.createdNew_, path,
-                                       file.identity_);
+    file.interruptRecord_.RecordAppend(lock, file.file_.Reference(), file.oldLength_, file.createdNew_, folder,
+                                       file.name_, file.identity_);
   }
   return file;
 }
@@ -331,11 +372,11 @@ void OutputFile::Commit() {
   const InterruptCleanupLock lock;
   if (const int error = CloseFile(file_)) FailLocked(lock, error);
   if (method_ == Method::Rename) {
-    if (const int error =
-            Checked(FileOperation::Rename, [&] { return platform::Rename(tempPath_, targetPath_); })) {
+    if (const int error = Checked(FileOperation::Rename,
+                                  [&] { return platform::Rename(folder_.Reference(), tempName_, name_); })) {
       FailLocked(lock, error);
     }
-    tempPath_.clear();
+    tempName_.clear();
   }
   interruptRecord_.Forget(lock);
   finished_ = true;
@@ -367,15 +408,16 @@ void OutputFile::UndoLocked(const InterruptCleanupLock& lock) noexcept {
     } else if (file_.IsOpen()) {
       (void)file_.Truncate(oldLength_);
     } else {
-      (void)platform::Truncate(path_, oldLength_);
+      (void)platform::Truncate(folder_.Reference(), name_, oldLength_);
     }
     FileStatus status;
-    if (createdNew_ && platform::LinkStatusOf(path_, status) == 0 && status.Identity == identity_) {
-      (void)platform::RemoveFile(path_);
+    if (createdNew_ && platform::LinkStatusOf(folder_.Reference(), name_, status) == 0 &&
+        status.Identity == identity_) {
+      (void)platform::RemoveFile(folder_.Reference(), name_);
     }
   }
   if (file_.IsOpen()) (void)file_.Close();
-  if (!tempPath_.empty()) (void)platform::RemoveFile(std::exchange(tempPath_, std::string()));
+  if (!tempName_.empty()) (void)platform::RemoveFile(folder_.Reference(), std::exchange(tempName_, std::string()));
   interruptRecord_.Forget(lock);
 }
 

@@ -6,6 +6,10 @@
 // - a replaced file is written to a temporary file beside it and renamed over
 //   it only once complete and closed;
 // - an appended file is cut back to its old length when writing fails.
+// An output's folder is opened once, and its files are created, renamed and
+// removed relative to that folder: an output begun in a folder that is then
+// moved is finished, or undone, in that folder wherever it went, and never
+// lands in another folder that took the old path's place.
 
 #include <cstdint>
 #include <optional>
@@ -49,17 +53,24 @@ class InputFile {
 
   // The size when the file was opened by OpenIfExists, else as it is now.
   int64_t Size() const;
+  // Which file it is: two open files, or an open file and a path, with one
+  // identity are the same file.
+  platform::FileIdentity Identity() const;
+  // True when path names this very file, whatever the text: links and other
+  // spellings included.
+  bool IsSameFileAs(const std::string& path) const;
   // Reads exactly buffer.size() bytes starting at offset; a file that ends
   // first gives "Read beyond end of file".
   void ReadAt(int64_t offset, std::span<uint8_t> buffer) const;
   void Close();
 
  private:
-  InputFile(std::string path, platform::FileHandle file, int64_t size);
+  InputFile(std::string path, platform::FileHandle file);
+  platform::FileStatus Status() const;
 
   std::string path_;
   platform::FileHandle file_;
-  int64_t size_ = -1;  // as found when opened; -1 until then
+  std::optional<platform::FileStatus> status_;  // as found when opened by OpenIfExists
 };
 
 // Reads a whole file as bytes through an InputFile; a folder or a missing file
@@ -70,6 +81,30 @@ std::string ReadWholeFile(const std::string& path);
 // behind and no existing file damaged. Throws FileError.
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// Where a replacing output goes, found before the output is begun: the folder
+// of its path, open, and what stands at the path now, symbolic links followed
+// (a link's target may lie in another folder). Finding it never fails; what
+// went wrong is thrown by OutputFile::Replace, as any failure of beginning an
+// output is.
+class OutputPlace {
+ public:
+  static OutputPlace Find(const std::string& path);
+
+  // True when the file found there is the file with this identity.
+  bool Holds(const platform::FileIdentity& identity) const;
+
+ private:
+  friend class OutputFile;
+  OutputPlace() = default;
+
+  std::string path_;  // as the user named it
+  platform::FolderHandle folder_;
+  std::string name_;  // in folder_
+  int error_ = 0;     // of opening the folder or following links, thrown by Replace
+  int lookError_ = 0;  // of looking at name_: ENOENT when nothing is there yet
+  platform::FileStatus found_;  // when lookError_ is 0
+};
+
 // One output file, open for writing from construction to Commit(). Destroying
 // it without Commit() (a failure on the way) undoes everything it did.
 class OutputFile {
@@ -79,6 +114,7 @@ class OutputFile {
   // or a pipe is written in place; a folder, or a file the user may not
   // write, cannot be replaced.
   static OutputFile Replace(const std::string& path);
+  static OutputFile Replace(OutputPlace place);
   // The end of the existing file at path, or a new file when there is none.
   static OutputFile Append(const std::string& path);
 
@@ -108,9 +144,10 @@ class OutputFile {
 
   std::string path_;        // as the user named it: every error message shows it
   Method method_;
+  platform::FolderHandle folder_;  // where the file is (a link resolved)
+  std::string name_;        // of the file in folder_
   platform::FileHandle file_;
-  std::string targetPath_;  // Rename: where the file goes (a link resolved)
-  std::string tempPath_;    // Rename: the file being written
+  std::string tempName_;    // Rename: the file being written, in folder_
   bool replacesExisting_ = false;
   platform::FileOwnership oldOwnership_;
   platform::FileOwnership newOwnership_;  // Rename: what the temporary file was created with

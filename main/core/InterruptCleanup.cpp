@@ -15,7 +15,8 @@ enum class Kind { Temporary, Append };
 
 struct Record {
   Kind What = Kind::Temporary;
-  std::string Path;
+  std::optional<platform::FolderReference> Folder;
+  std::string Name;  // in Folder
   std::optional<platform::OpenFileReference> File;  // Append
   int64_t OldLength = 0;
   bool CreatedNew = false;
@@ -37,13 +38,14 @@ Records& TheRecords() {
 
 void Undo(const Record& record) {
   if (record.What == Kind::Temporary) {
-    (void)platform::RemoveFile(record.Path);
+    (void)platform::RemoveFile(*record.Folder, record.Name);
     return;
   }
   if (record.File) (void)record.File->Truncate(record.OldLength);
   platform::FileStatus status;
-  if (record.CreatedNew && platform::LinkStatusOf(record.Path, status) == 0 && status.Identity == record.Identity) {
-    (void)platform::RemoveFile(record.Path);
+  if (record.CreatedNew && platform::LinkStatusOf(*record.Folder, record.Name, status) == 0 &&
+      status.Identity == record.Identity) {
+    (void)platform::RemoveFile(*record.Folder, record.Name);
   }
 }
 
@@ -84,21 +86,24 @@ InterruptRecord::~InterruptRecord() {
 
 InterruptRecord::InterruptRecord(InterruptRecord&& other) noexcept : key_(std::exchange(other.key_, 0)) {}
 
-void InterruptRecord::RecordTemporary(const InterruptCleanupLock& lock, const std::string& path) {
+void InterruptRecord::RecordTemporary(const InterruptCleanupLock& lock, platform::FolderReference folder,
+                                      const std::string& name) {
   Forget(lock);
   Record record;
   record.What = Kind::Temporary;
-  record.Path = path;
+  record.Folder = folder;
+  record.Name = name;
   key_ = Keep(std::move(record));
 }
 
 void InterruptRecord::RecordAppend(const InterruptCleanupLock& lock, platform::OpenFileReference file,
-                                   int64_t oldLength, bool createdNew, const std::string& path,
-                                   platform::FileIdentity identity) {
+                                   int64_t oldLength, bool createdNew, platform::FolderReference folder,
+                                   const std::string& name, platform::FileIdentity identity) {
   Forget(lock);
   Record record;
   record.What = Kind::Append;
-  record.Path = path;
+  record.Folder = folder;
+  record.Name = name;
   record.File = file;
   record.OldLength = oldLength;
   record.CreatedNew = createdNew;

@@ -57,13 +57,15 @@ class InterruptRecord {
   InterruptRecord(const InterruptRecord&) = delete;
   InterruptRecord& operator=(const InterruptRecord&) = delete;
 
-  // A temporary file that is removed on interrupt.
-  void RecordTemporary(const InterruptCleanupLock& lock, const std::string& path);
+  // A temporary file, named in folder, that is removed on interrupt: from
+  // that folder, wherever it has been moved meanwhile.
+  void RecordTemporary(const InterruptCleanupLock& lock, platform::FolderReference folder, const std::string& name);
   // A common file, open as file, cut back to oldLength on interrupt; when
-  // this output created it, the file at path is removed instead, as long as
-  // it is still the one with that identity.
+  // this output created it, the file of that name in folder is removed
+  // instead, as long as it is still the one with that identity.
   void RecordAppend(const InterruptCleanupLock& lock, platform::OpenFileReference file, int64_t oldLength,
-                    bool createdNew, const std::string& path, platform::FileIdentity identity);
+                    bool createdNew, platform::FolderReference folder, const std::string& name,
+                    platform::FileIdentity identity);
   void Forget(const InterruptCleanupLock& lock) noexcept;
 
  private:

@@ -8,14 +8,20 @@
 // user's words. Paths are the system's own bytes; a relative path starts at the
 // current folder.
 //
-// Every call names its file by path. Calls relative to an open folder can join
-// as overloads that take the folder first, beside these.
+// A file is named by a path, or by a path relative to an open folder
+// (FolderHandle): what is done relative to a folder stays in that folder
+// wherever it is moved meanwhile, and never reaches another folder that has
+// taken its old path's place. An absolute path ignores the folder. On POSIX
+// these are the *at calls on a descriptor of the folder; a system whose calls
+// take a root folder handle (as Windows' file creation and renaming do) does
+// the same with a handle of the folder.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace brasslark::platform {
 
@@ -43,24 +49,84 @@ struct FileStatus {
   FileOwnership Ownership;
 };
 
+// A handle of the system's that is owned: closed, without a word, when it
+// goes or when another takes its place; moved, never copied. What a
+// FolderHandle and a FileHandle hold.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  ~OwnedHandle() { Reset(); }
+  OwnedHandle(OwnedHandle&& other) noexcept : native_(other.Release()) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  bool IsOpen() const { return native_ != Closed; }
+  std::intptr_t Native() const { return native_; }
+  // Closes what is held and holds native instead.
+  void Reset(std::intptr_t native = Closed);
+  // Gives the handle up without closing it.
+  std::intptr_t Release() { return std::exchange(native_, Closed); }
+
+ private:
+  static constexpr std::intptr_t Closed = -1;
+  std::intptr_t native_ = Closed;
+};
+
+// Names an open folder without owning it: for the interrupt cleanup, which
+// removes a file from the folder that another thread created it in. Valid
+// for as long as that folder's handle stays open.
+class FolderReference {
+ private:
+  friend class FolderHandle;
+  // The system's source reaches the native handle through it.
+  friend struct NativeFolder;
+  explicit FolderReference(std::intptr_t native) : native_(native) {}
+  std::intptr_t native_;
+};
+
+// One open folder, opened for naming files in it (its entries need not be
+// readable). A handle that goes while open is closed.
+class FolderHandle {
+ public:
+  // Opens the folder at path, the current folder when path is empty,
+  // closing whatever the handle held.
+  int Open(const std::string& path);
+  // Opens the folder at path relative to base.
+  int Open(FolderReference base, const std::string& path);
+  bool IsOpen() const { return handle_.IsOpen(); }
+
+  FolderReference Reference() const { return FolderReference(handle_.Native()); }
+
+ private:
+  OwnedHandle handle_;
+};
+
 // What stands at path, symbolic links followed.
 int StatusOf(const std::string& path, FileStatus& status);
+int StatusOf(FolderReference folder, const std::string& path, FileStatus& status);
 // What stands at path itself: a symbolic link is reported as one.
-int LinkStatusOf(const std::string& path, FileStatus& status);
+int LinkStatusOf(FolderReference folder, const std::string& path, FileStatus& status);
 // The text that the symbolic link at path holds.
-int ReadLink(const std::string& path, std::string& target);
+int ReadLink(FolderReference folder, const std::string& path, std::string& target);
 // 0 when the running user may write the file at path, as its permissions say.
-int CheckWritable(const std::string& path);
-// Moves the entry at from to to, replacing a file there in one step.
-int Rename(const std::string& from, const std::string& to);
-int RemoveFile(const std::string& path);
+int CheckWritable(FolderReference folder, const std::string& path);
+// Moves the entry from to the name to in the same folder, replacing a file
+// there in one step.
+int Rename(FolderReference folder, const std::string& from, const std::string& to);
+int RemoveFile(FolderReference folder, const std::string& path);
 // Cuts the file at path back (or out) to length bytes.
-int Truncate(const std::string& path, int64_t length);
+int Truncate(FolderReference folder, const std::string& path, int64_t length);
 
 // Calls each with the name of every entry of the folder at path, "." and ".."
-// included, in the order the system lists them. A folder that is not there
-// gives ENOENT or ENOTDIR.
-int ListFolder(const std::string& path, const std::function<void(const char* name)>& each);
+// included, in the order the system lists them, and its kind as the listing
+// tells it without a further look: a symbolic link is reported as one, and
+// an entry whose kind the listing does not tell as Other. A folder that is
+// not there gives ENOENT or ENOTDIR.
+int ListFolder(const std::string& path, const std::function<void(const char* name, EntryKind kind)>& each);
 
 enum class OpenMode {
   // For reading. A named pipe opens at once rather than waiting for a writer.
@@ -93,16 +159,10 @@ class OpenFileReference {
 // while still open is closed without a word.
 class FileHandle {
  public:
-  FileHandle() = default;
-  ~FileHandle();
-  FileHandle(FileHandle&& other) noexcept;
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
   // Opens the file at path, closing whatever the handle held.
   int Open(const std::string& path, OpenMode mode);
-  bool IsOpen() const;
+  int Open(FolderReference folder, const std::string& path, OpenMode mode);
+  bool IsOpen() const { return handle_.IsOpen(); }
 
   int Status(FileStatus& status) const;
   // Reads at most buffer.size() bytes starting at offset; got is 0 at the
@@ -118,10 +178,10 @@ class FileHandle {
   // The handle is closed afterwards even when closing fails.
   int Close();
 
-  OpenFileReference Reference() const { return OpenFileReference(native_); }
+  OpenFileReference Reference() const { return OpenFileReference(handle_.Native()); }
 
  private:
-  std::intptr_t native_ = -1;
+  OwnedHandle handle_;
 };
 
 }  // namespace brasslark::platform

@@ -18,10 +18,11 @@ namespace brasslark::platform {
 void HandleInterruptsOnOwnThread(void (*cleanUp)());
 
 // Ends the above once the program writes no more files, on the thread that
-// set it up: the interrupts' thread goes, and an interrupt that comes after
-// it ends the process at once, as the signal does by default. One that came
-// before is still cleaned up and still ends the process, so that no interrupt
-// goes unanswered while the program is on its way out.
+// set it up: the interrupts' thread is told to go (and is not waited for),
+// and an interrupt that comes after it ends the process at once, as the
+// signal does by default. One that came before is still cleaned up and still
+// ends the process, so that no interrupt goes unanswered while the program is
+// on its way out.
 void StopHandlingInterrupts();
 
 }  // namespace brasslark::platform

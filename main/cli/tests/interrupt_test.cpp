@@ -6,7 +6,9 @@
 // moment it is, it leaves every file whole: no temporary file, each output the
 // old one or the complete new one, the common file its old content followed
 // by whole pieces only. A signal that comes before the batch has ended ends
-// the process, as that signal.
+// the process, as that signal. Also when the destination folder has just been
+// renamed away: the output being written then is undone in that folder,
+// wherever it went.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,8 @@ struct InterruptCase {
   int Signal;
   bool OneFile;
   FrontEnd Program;
+  // The destination folder is renamed away just before the signal.
+  bool MovesDestination = false;
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.Name; }
@@ -287,25 +291,37 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
     // unfinished when the signal came.
     if (!ended) ended = EndedAlready(child);
     const Progress progress = ProgressIn(dest, c.OneFile, whole.size());
+    // Where the outputs are looked at afterwards.
+    std::string outputs = dest;
+    if (!ended && c.MovesDestination) {
+      outputs = folder / ("moved" + std::to_string(attempt) + "/");
+      EXPECT_EQ(::rename(dest.c_str(), outputs.c_str()), 0);
+    }
     if (!ended) ::kill(child, c.Signal);
     const int status = ended ? *ended : WaitFor(child);
+    // With its folder gone, the batch may reach its next output, and end
+    // naming the folder, before the signal comes.
+    const bool stoppedByMissingFolder = outputs != dest && WIFEXITED(status) && WEXITSTATUS(status) == 1;
     if (!ended && !progress.Ended) {
       ++beforeTheEnd;
       if (progress.Began) ++midBatch;
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) || stoppedByMissingFolder)
           << "signalled before the batch ended, then " << Describe(status);
     } else if (WIFSIGNALED(status)) {
       // A batch that had ended may still be stopped on its way out.
       EXPECT_EQ(WTERMSIG(status), c.Signal);
     } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
+      EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || stoppedByMissingFolder) << Describe(status);
     }
 
-    for (const std::string& name : FolderEntries(dest)) {
-      EXPECT_FALSE(brasslark::IsTemporaryFileName(name)) << name << " left behind";
+    for (const std::string& place : {dest, outputs}) {
+      if (!PathExists(place)) continue;
+      for (const std::string& name : FolderEntries(place)) {
+        EXPECT_FALSE(brasslark::IsTemporaryFileName(name)) << place << name << " left behind";
+      }
     }
     if (c.OneFile) {
-      const std::string common = ReadFileBytes(dest + "all.prg");
+      const std::string common = ReadFileBytes(outputs + "all.prg");
       ASSERT_GE(common.size(), OldContent.size());
       const std::size_t appended = common.size() - OldContent.size();
       EXPECT_EQ(appended % piece, 0u) << "a piece of " << piece << " bytes cut at " << appended % piece;
@@ -313,7 +329,7 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
           << "appended " << appended;
     } else {
       for (int i = 0; i < Inputs; ++i) {
-        const std::string output = ReadFileBytes(dest + OutputName(i));
+        const std::string output = ReadFileBytes(outputs + OutputName(i));
         if (output != OldContent) {
           ASSERT_EQ(FirstDifference(output, ReadFileBytes(reference + OutputName(i))), std::string::npos)
               << OutputName(i) << " is neither old nor new";
@@ -321,6 +337,7 @@ TEST_P(InterruptTest, LeavesEveryFileWhole) {
       }
     }
     std::filesystem::remove_all(dest);
+    std::filesystem::remove_all(outputs);
   }
   for (int i = 0; i < Inputs; ++i) {
     ASSERT_EQ(ReadFileBytes(folder / ("inputs/" + InputName(i))),
@@ -367,6 +384,7 @@ std::vector<InterruptCase> CasesFor(FrontEnd program) {
     cases.push_back({std::string(name) + "IntoFiles", signal, false, program});
     cases.push_back({std::string(name) + "IntoOneFile", signal, true, program});
   }
+  cases.push_back({"InterruptIntoMovedFolder", SIGINT, false, program, true});
   return cases;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -38,7 +39,8 @@ using brasslark::FileOperation;
 using brasslark::OutputKind;
 using brasslark::ScopedFileOperationHook;
 
-const char* const OperationNames[] = {"open", "size", "seek", "read", "create", "write", "close", "rename", "truncate"};
+const char* const OperationNames[] = {"open",  "size",  "seek",   "read",     "create",
+                                      "write", "close", "rename", "truncate", "open folder"};
 const std::string OldOutput = "an output from an earlier run";
 const std::string OldCommon = "the common file as it was";
 
@@ -258,6 +260,119 @@ TEST_F(FileSystemEdgeTest, NameThatIsNotUtf8IsKeptByteForByte) {
   EXPECT_EQ(lines_[1], "Opened file " + (dir_ / "in/" + name));
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{name});
 }
+
+// --- the destination folder moved away in the middle of a run -------------
+
+// An output that has begun is finished, or undone, in the folder it began in,
+// wherever that folder went; the next output goes to the path the user named:
+// into a folder that now stands there, or, with none there, the run ends
+// naming the folder as missing.
+enum class Content { Old, New };
+enum class Ending { Finished, FolderMissing, OutputFailed };
+using ExpectedFiles = std::map<std::string, Content>;
+
+struct MovedFolderCase {
+  const char* Name;
+  // The folder is moved just before this operation, the how-many-th time it
+  // comes, and another folder made in its place or not.
+  FileOperation MovedAt;
+  int Occurrence;
+  bool NewFolderInItsPlace;
+  int FailWith;  // the error the operation then fails with; 0: none
+  bool OneFile;
+  ExpectedFiles InMovedFolder;
+  ExpectedFiles AtOldPath;  // when a new folder is there
+  Ending Ends;
+};
+
+void PrintTo(const MovedFolderCase& c, std::ostream* out) { *out << c.Name; }
+
+class MovedFolderTest : public FileSystemEdgeTest, public testing::WithParamInterface<MovedFolderCase> {};
+
+TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
+  const MovedFolderCase& c = GetParam();
+  WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
+  WriteFileBytes(dir_ / "in/b.raw", NoiseSamples(400));
+  options_.InputText = dir_ / "in/*.raw";
+  // What each input converts to on its own.
+  std::map<std::string, std::string> converted;
+  ConvertOptions alone = options_;
+  alone.DestText = dir_ / "alone/";
+  ::mkdir(alone.DestText.c_str(), 0777);
+  RunConvert(alone, conversions_);
+  for (const char* name : {"a.raw", "b.raw"}) converted[name] = ReadFileBytes(alone.DestText + name);
+  std::filesystem::remove_all(alone.DestText);
+
+  options_.OneFile = c.OneFile;
+  if (c.OneFile) options_.DestText = dir_ / "out/all.bin";
+  WriteFileBytes(dir_ / "out/a.raw", OldOutput);
+  const std::string out = dir_ / "out";
+  const std::string moved = dir_ / "moved";
+  std::string error;
+  {
+    int seen = 0;
+    ScopedFileOperationHook hook([&](FileOperation operation) {
+      if (operation != c.MovedAt || ++seen != c.Occurrence) return 0;
+      EXPECT_EQ(::rename(out.c_str(), moved.c_str()), 0);
+      if (c.NewFolderInItsPlace) ::mkdir(out.c_str(), 0777);
+      return c.FailWith;
+    });
+    try {
+      RunConvert(options_, conversions_, lines_);
+    } catch (const FileError& thrown) {
+      error = thrown.what();
+    }
+  }
+  switch (c.Ends) {
+    case Ending::Finished:
+      EXPECT_EQ(error, "");
+      break;
+    case Ending::FolderMissing:
+      EXPECT_EQ(error, "The folder " + out + "/ does not exist.");
+      break;
+    case Ending::OutputFailed:
+      EXPECT_EQ(error, brasslark::FileErrorReason(c.FailWith) + ": " +
+                           (c.OneFile ? options_.DestText : out + "/a.raw"));
+      break;
+  }
+  const auto expected = [&](const std::string& folder, const ExpectedFiles& files) {
+    std::map<std::string, std::string> bytes;
+    for (const auto& [name, content] : files) {
+      bytes[folder + "/" + name] = content == Content::Old ? OldOutput : converted.at(name);
+    }
+    return bytes;
+  };
+  EXPECT_EQ(FilesBelow(moved), expected(moved, c.InMovedFolder));
+  if (c.NewFolderInItsPlace) {
+    EXPECT_EQ(FilesBelow(out), expected(out, c.AtOldPath));
+  } else {
+    EXPECT_FALSE(PathExists(out));
+  }
+  EXPECT_EQ(TemporaryFilesBelow(dir_.Path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, MovedFolderTest,
+    testing::Values(
+        MovedFolderCase{"BetweenTwoFiles", FileOperation::Open, 2, false, 0, false, {{"a.raw", Content::New}}, {},
+                        Ending::FolderMissing},
+        MovedFolderCase{"BetweenTwoFilesNewFolderInItsPlace", FileOperation::Open, 2, true, 0, false,
+                        {{"a.raw", Content::New}}, {{"b.raw", Content::New}}, Ending::Finished},
+        MovedFolderCase{"BeforeTheTemporaryFile", FileOperation::Create, 1, false, 0, false, {{"a.raw", Content::New}},
+                        {}, Ending::FolderMissing},
+        MovedFolderCase{"WhileWriting", FileOperation::Write, 1, false, 0, false, {{"a.raw", Content::New}}, {},
+                        Ending::FolderMissing},
+        MovedFolderCase{"BeforeTheRename", FileOperation::Rename, 1, false, 0, false, {{"a.raw", Content::New}}, {},
+                        Ending::FolderMissing},
+        MovedFolderCase{"WhileWritingNewFolderInItsPlace", FileOperation::Write, 1, true, 0, false,
+                        {{"a.raw", Content::New}}, {{"b.raw", Content::New}}, Ending::Finished},
+        MovedFolderCase{"WriteFailsAfterTheMove", FileOperation::Write, 1, false, EIO, false,
+                        {{"a.raw", Content::Old}}, {}, Ending::OutputFailed},
+        MovedFolderCase{"RenameFailsAfterTheMove", FileOperation::Rename, 1, true, EIO, false,
+                        {{"a.raw", Content::Old}}, {}, Ending::OutputFailed},
+        MovedFolderCase{"NewCommonFileRemovedAfterTheMove", FileOperation::Write, 1, false, ENOSPC, true,
+                        {{"a.raw", Content::Old}}, {}, Ending::OutputFailed}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct LongPathCase {
   const char* Name;

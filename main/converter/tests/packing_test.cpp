@@ -63,6 +63,36 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"OneBitUnmaskedValueSpills", 1, {2, 0, 0, 0, 0, 0, 0, 0}, {0x02}}),
     [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
 
+// At 8 bits each sample byte gives its own value, wherever it lies in the
+// samples and however many there are: the lengths lie around the stretches
+// that a processor may look up at once.
+struct LengthCase {
+  const char* name;
+  std::size_t length;
+};
+
+class EightBitPackingTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(EightBitPackingTest, LooksUpEverySample) {
+  SampleValueTable table{};
+  for (unsigned byte = 0; byte < 256; ++byte) table[byte] = static_cast<uint8_t>(byte * 37 + 11);  // every value once
+  std::vector<uint8_t> samples(GetParam().length);
+  std::vector<uint8_t> expected;
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    samples[k] = static_cast<uint8_t>(k * 13 + k / 256);
+    expected.push_back(table[samples[k]]);
+  }
+  std::vector<uint8_t> out(samples.size(), 0xEE);
+  PackSamples(samples, table, brasslark::StorageWidth::Bits8, out);
+  EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, EightBitPackingTest,
+                         ::testing::Values(LengthCase{"None", 0}, LengthCase{"One", 1}, LengthCase{"Sixty3", 63},
+                                           LengthCase{"Sixty4", 64}, LengthCase{"Sixty5", 65},
+                                           LengthCase{"Twice64Less1", 127}, LengthCase{"Thousands", 5003}),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+
 TEST(SampleValueTable, SignFlipIsFoldedIn) {
   ValueMapTable map{};
   map[0] = 11;

@@ -223,7 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
                     QuietCase{"ConstantHoldsNoSoundToRaise", ConstantSamples(1000, 0x80), {}},
                     QuietCase{"SignedReadAsUnsignedSpansEverything", SignedWhisper(), {}},
                     QuietCase{"SignedWhisperAsTracker", testsupport::ImpulseSampleFile(SignedWhisper()),
-                              {QuietWarning(2)}}),  // flipped: 122..134
+                              {QuietWarning(2)}},  // flipped: 122..134
+                    // Longer recordings are looked at a stretch at a time.
+                    QuietCase{"QuietThroughout", SineSamples(30000, 32.0, 12), {QuietWarning(2)}},
+                    QuietCase{"LoudOnlyAtTheEnd", SineSamples(30000, 32.0, 12) + SineSamples(100, 32.0, 127), {}},
+                    QuietCase{"TwoQuietStretches", ConstantSamples(9000, 0x70) + ConstantSamples(9000, 0x90),
+                              {QuietWarning(3)}},  // values 7 and 9
+                    QuietCase{"StretchesSpanningAQuarter", ConstantSamples(9000, 0x70) + ConstantSamples(9000, 0xA0),
+                              {}}),  // values 7 and 10
     [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

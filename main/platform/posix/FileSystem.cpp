@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace brasslark::platform {
@@ -19,6 +18,20 @@ EntryKind KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return EntryKind::Folder;
   if (S_ISLNK(mode)) return EntryKind::SymbolicLink;
   return EntryKind::Other;
+}
+
+// DT_UNKNOWN, on a file system whose listing does not tell, is Other too.
+EntryKind ListedKind(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryKind::Regular;
+    case DT_DIR:
+      return EntryKind::Folder;
+    case DT_LNK:
+      return EntryKind::SymbolicLink;
+    default:
+      return EntryKind::Other;
+  }
 }
 
 FileStatus StatusFrom(const struct stat& info) {
@@ -54,24 +67,65 @@ int OpenFlags(OpenMode mode) {
 
 }  // namespace
 
-int StatusOf(const std::string& path, FileStatus& status) {
+struct NativeFolder {
+  static int Descriptor(FolderReference folder) { return static_cast<int>(folder.native_); }
+  static FolderReference Current() { return FolderReference(AT_FDCWD); }
+};
+
+namespace {
+
+int Descriptor(FolderReference folder) { return NativeFolder::Descriptor(folder); }
+FolderReference CurrentFolder() { return NativeFolder::Current(); }
+
+int StatusAt(int folder, const std::string& path, int flags, FileStatus& status) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (::fstatat(folder, path.c_str(), &info, flags) != 0) return errno;
   status = StatusFrom(info);
   return 0;
 }
 
-int LinkStatusOf(const std::string& path, FileStatus& status) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno;
-  status = StatusFrom(info);
+// A folder is opened only to name files in it: where the system can, without
+// asking to read its entries, so a folder that may be written but not listed
+// serves all the same.
+#ifdef O_PATH
+constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+}  // namespace
+
+void OwnedHandle::Reset(std::intptr_t native) {
+  if (IsOpen()) ::close(Descriptor(native_));
+  native_ = native;
+}
+
+int FolderHandle::Open(const std::string& path) {
+  return Open(CurrentFolder(), path.empty() ? std::string(".") : path);
+}
+
+int FolderHandle::Open(FolderReference base, const std::string& path) {
+  handle_.Reset();
+  const int fd = ::openat(Descriptor(base), path.c_str(), FolderFlags);
+  if (fd < 0) return errno;
+  handle_.Reset(fd);
   return 0;
 }
 
-int ReadLink(const std::string& path, std::string& target) {
+int StatusOf(const std::string& path, FileStatus& status) { return StatusAt(AT_FDCWD, path, 0, status); }
+
+int StatusOf(FolderReference folder, const std::string& path, FileStatus& status) {
+  return StatusAt(Descriptor(folder), path, 0, status);
+}
+
+int LinkStatusOf(FolderReference folder, const std::string& path, FileStatus& status) {
+  return StatusAt(Descriptor(folder), path, AT_SYMLINK_NOFOLLOW, status);
+}
+
+int ReadLink(FolderReference folder, const std::string& path, std::string& target) {
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    const ssize_t length = ::readlinkat(Descriptor(folder), path.c_str(), buffer.data(), buffer.size());
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) < buffer.size()) {
       target.assign(buffer.data(), static_cast<std::size_t>(length));
@@ -81,20 +135,27 @@ int ReadLink(const std::string& path, std::string& target) {
   }
 }
 
-int CheckWritable(const std::string& path) {
+int CheckWritable(FolderReference folder, const std::string& path) {
   // The effective user, as opening the file for writing would be judged.
-  return ErrorOf(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
+  return ErrorOf(::faccessat(Descriptor(folder), path.c_str(), W_OK, AT_EACCESS));
 }
 
-int Rename(const std::string& from, const std::string& to) { return ErrorOf(::rename(from.c_str(), to.c_str())); }
-
-int RemoveFile(const std::string& path) { return ErrorOf(::unlink(path.c_str())); }
-
-int Truncate(const std::string& path, int64_t length) {
-  return ErrorOf(::truncate(path.c_str(), static_cast<off_t>(length)));
+int Rename(FolderReference folder, const std::string& from, const std::string& to) {
+  return ErrorOf(::renameat(Descriptor(folder), from.c_str(), Descriptor(folder), to.c_str()));
 }
 
-int ListFolder(const std::string& path, const std::function<void(const char* name)>& each) {
+int RemoveFile(FolderReference folder, const std::string& path) {
+  return ErrorOf(::unlinkat(Descriptor(folder), path.c_str(), 0));
+}
+
+int Truncate(FolderReference folder, const std::string& path, int64_t length) {
+  FileHandle file;
+  if (const int error = file.Open(folder, path, OpenMode::Append)) return error;
+  if (const int error = file.Truncate(length)) return error;
+  return file.Close();
+}
+
+int ListFolder(const std::string& path, const std::function<void(const char* name, EntryKind kind)>& each) {
   DIR* folder = ::opendir(path.c_str());
   if (folder == nullptr) return errno;
   int error = 0;
@@ -105,7 +166,7 @@ int ListFolder(const std::string& path, const std::function<void(const char* nam
       error = errno;
       break;
     }
-    each(entry->d_name);
+    each(entry->d_name, ListedKind(entry->d_type));
   }
   ::closedir(folder);
   return error;
@@ -115,40 +176,29 @@ int OpenFileReference::Truncate(int64_t length) const {
   return ErrorOf(::ftruncate(Descriptor(native_), static_cast<off_t>(length)));
 }
 
-FileHandle::~FileHandle() {
-  if (IsOpen()) ::close(Descriptor(native_));
-}
-
-FileHandle::FileHandle(FileHandle&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::close(Descriptor(native_));
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
-}
-
 int FileHandle::Open(const std::string& path, OpenMode mode) {
-  if (IsOpen()) ::close(Descriptor(std::exchange(native_, -1)));
-  const int fd = ::open(path.c_str(), OpenFlags(mode), 0666);
+  return Open(CurrentFolder(), path, mode);
+}
+
+int FileHandle::Open(FolderReference folder, const std::string& path, OpenMode mode) {
+  handle_.Reset();
+  const int fd = ::openat(Descriptor(folder), path.c_str(), OpenFlags(mode), 0666);
   if (fd < 0) return errno;
-  native_ = fd;
+  handle_.Reset(fd);
   return 0;
 }
 
-bool FileHandle::IsOpen() const { return native_ >= 0; }
-
 int FileHandle::Status(FileStatus& status) const {
   struct stat info {};
-  if (::fstat(Descriptor(native_), &info) != 0) return errno;
+  if (::fstat(Descriptor(handle_.Native()), &info) != 0) return errno;
   status = StatusFrom(info);
   return 0;
 }
 
 int FileHandle::ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& got) const {
   for (;;) {
-    const ssize_t read = ::pread(Descriptor(native_), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    const ssize_t read =
+        ::pread(Descriptor(handle_.Native()), buffer.data(), buffer.size(), static_cast<off_t>(offset));
     if (read >= 0) {
       got = static_cast<std::size_t>(read);
       return 0;
@@ -159,7 +209,7 @@ int FileHandle::ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& g
 
 int FileHandle::Write(std::span<const uint8_t> bytes, std::size_t& written) {
   for (;;) {
-    const ssize_t wrote = ::write(Descriptor(native_), bytes.data(), bytes.size());
+    const ssize_t wrote = ::write(Descriptor(handle_.Native()), bytes.data(), bytes.size());
     if (wrote >= 0) {
       written = static_cast<std::size_t>(wrote);
       return 0;
@@ -171,7 +221,7 @@ int FileHandle::Write(std::span<const uint8_t> bytes, std::size_t& written) {
 int FileHandle::Truncate(int64_t length) const { return Reference().Truncate(length); }
 
 int FileHandle::TakeOver(const FileOwnership& wanted, const FileOwnership& asCreated) {
-  const int fd = Descriptor(native_);
+  const int fd = Descriptor(handle_.Native());
   // Most often the file was created with both already, and then neither is
   // touched.
   if (asCreated.Permissions != wanted.Permissions && ::fchmod(fd, static_cast<mode_t>(wanted.Permissions)) != 0) {
@@ -188,7 +238,7 @@ int FileHandle::TakeOver(const FileOwnership& wanted, const FileOwnership& asCre
 }
 
 int FileHandle::Close() {
-  const int fd = Descriptor(std::exchange(native_, -1));
+  const int fd = Descriptor(handle_.Release());
   return ErrorOf(::close(fd));
 }
 

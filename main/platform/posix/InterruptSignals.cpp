@@ -19,11 +19,14 @@ int QuitSignal() { return SIGRTMIN; }
 
 struct Handling {
   sigset_t Handled;
-  std::atomic<bool> Quitting{false};
+  // Taken once: by the waiter for the interrupt it cleans up after, or by
+  // StopHandlingInterrupts once the program writes no more files.
+  std::atomic<bool> Taken{false};
   std::thread Waiter;
 };
 
-// Set up on the main thread; never destroyed while the waiter may run.
+// Set up on the main thread; never destroyed, as the waiter may outlive its
+// stop.
 Handling* handling = nullptr;
 
 sigset_t SetOf(int signal) {
@@ -53,10 +56,12 @@ void WaitForInterrupt(Handling& state, sigset_t waited, void (*cleanUp)()) {
     if (::sigwait(&waited, &signal) != 0) continue;
     if (signal == QuitSignal()) {
       // Another process's signal of that number is not the program's.
-      if (state.Quitting) return;
+      if (state.Taken) return;
       continue;
     }
-    cleanUp();
+    // After the stop there is nothing left to clean up: the interrupt just
+    // ends the process.
+    if (!state.Taken.exchange(true)) cleanUp();
     EndAsSignalWould(signal);
   }
 }
@@ -88,15 +93,19 @@ void HandleInterruptsOnOwnThread(void (*cleanUp)()) {
 }
 
 void StopHandlingInterrupts() {
-  if (handling == nullptr) return;
-  handling->Quitting = true;
-  ::pthread_kill(handling->Waiter.native_handle(), QuitSignal());
-  // When an interrupt came first, the process ends during this wait.
-  handling->Waiter.join();
+  if (handling == nullptr || !handling->Waiter.joinable()) return;
+  if (handling->Taken.exchange(true)) {
+    // An interrupt came first: the waiter is cleaning up after it and ends
+    // the process.
+    for (;;) ::pause();
+  }
   // An interrupt pending now is delivered at once and ends the process.
   ::pthread_sigmask(SIG_UNBLOCK, &handling->Handled, nullptr);
-  delete handling;
-  handling = nullptr;
+  // The waiter goes when it next runs, or with the process. It is not waited
+  // for: on a busy machine the program would wait for it to be given a turn,
+  // which took it tens of milliseconds.
+  ::pthread_kill(handling->Waiter.native_handle(), QuitSignal());
+  handling->Waiter.detach();
 }
 
 }  // namespace brasslark::platform
