@@ -93,6 +93,34 @@ TEST_P(ConvertInMemoryTest, MakesTheBytesConvertWritesAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Shipped, ConvertInMemoryTest, testing::ValuesIn(MemoryCases()),
                          [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
+TEST(ConvertInMemory, ARecordingIsPreparedAsThePressPreparesIt) {
+  // A 16-bit stereo WAVE is mixed, resampled and levelled on the way: Play
+  // hears the program a Convert press writes from it.
+  const ConversionState state = ShippedConversionState(1);
+  TempDir dir;
+  WaveHeader header;
+  header.BitsPerSample = 16;
+  header.Channels = 2;
+  header.BlockAlign = 4;
+  header.SampleRate = 22050;
+  WriteFileBytes(dir / "voice.wav", WaveFile(SineSamples(40000, 50.0, 60), header));
+  ConvertOptions options;
+  options.InputText = dir / "voice.wav";
+  options.DestText = dir / "out-";
+
+  CollectingLogSink memoryLog;
+  const std::optional<ConvertedInMemory> converted = ConvertInMemory(options, state, dir / "voice.wav", memoryLog);
+  ASSERT_TRUE(converted.has_value());
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"voice.wav"});
+  EXPECT_TRUE(std::any_of(memoryLog.lines.begin(), memoryLog.lines.end(),
+                          [](const std::string& line) { return line.starts_with("Prepared: Wave, 16-bit"); }));
+
+  RunConvert(options, state);
+  const std::string written = ReadFileBytes(dir / "out-voice.prg");
+  EXPECT_EQ(std::string(converted->Output.begin(), converted->Output.end()), written);
+  EXPECT_FALSE(converted->PackedSamples.empty());
+}
+
 TEST(ConvertInMemory, AnInputThatIsNotConvertedGivesNothing) {
   const ConversionState state = ShippedConversionState(1);
   TempDir dir;
