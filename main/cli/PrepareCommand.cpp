@@ -68,7 +68,7 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
       ->check(CLI::PositiveNumber.description(""));
   app.add_flag("--fit", options.Fit,
                "Cut the end so the converter takes it all\n(121,344 samples)");
-  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
+  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout; warnings and errors\nstill go to stderr");
 }
 
 }  // namespace
