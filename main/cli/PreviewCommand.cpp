@@ -1,8 +1,8 @@
 #include "main/cli/PreviewCommand.h"
 
-#include <cctype>
 #include <exception>
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -10,13 +10,13 @@
 #include "main/audio/AudioTexts.h"
 #include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
+#include "main/cli/PluginSound.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
 #include "main/preview/Preview.h"
-#include "main/sound/CommandLineSound.h"
 
 namespace brasslark {
 
@@ -81,7 +81,7 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
       ->type_name("TEXT")
       ->needs(conversion);
   AddDefinitionsOption(app, arguments.IniPath)->needs(conversion);
-  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout");
+  app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout; warnings and errors\nstill go to stderr");
 }
 
 // Looks up the conversion for a data file. Throws CLI::ValidationError for a
@@ -104,15 +104,15 @@ DataFileSettings DataSettings(const PreviewArguments& arguments, ConversionState
 
 // Renders the preview and plays it to its end.
 void PlayPreview(const PreviewOptions& options, LogSink& sink) {
-  CommandLineSound sound;
-  if (!sound.HasDevice()) {
-    std::string text = NoSoundOutputText;
-    text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
-    throw SoundError(text + " Write the sound to a file with -o OUT.wav instead.");
+  std::optional<PluginSound> sound;
+  try {
+    sound.emplace();
+  } catch (const SoundUnavailable& unavailable) {
+    throw SoundUnavailable(std::string(unavailable.what()) + " Write the sound to a file with -o OUT.wav instead.");
   }
-  RenderedPreview preview = PreviewSound(options, sink);
+  const RenderedPreview preview = PreviewSound(options, sink);
   sink.Log(PlayingText(preview.Samples.size(), PreviewRate));
-  sound.PlayToEnd({std::make_shared<const std::vector<int16_t>>(std::move(preview.Samples)), PreviewRate});
+  sound->PlayToEnd(preview.Samples, PreviewRate);
   sink.Log("Finished.");
 }
 

@@ -1,13 +1,10 @@
 #include "main/conversions/ConversionsFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 
 #include "main/core/FileError.h"
 #include "main/core/Files.h"
-#include "main/platform/Process.h"
+#include "main/core/InstalledFiles.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -97,19 +94,9 @@ std::vector<TConversion> LoadConversions(const std::string& path, LogSink& sink)
 }
 
 std::string ConversionsPathBeside(const std::string& executableFolder) {
-  const std::filesystem::path folder(executableFolder);
-  const std::string beside = (folder / "convert.ini").string();
-  const std::string installed = (folder / ".." / "share" / "brasslark" / "convert.ini").lexically_normal().string();
-  if (!FileExists(beside) && FileExists(installed)) return installed;
-  return beside;
+  return BesideOrInstalled(executableFolder, "convert.ini", "../share/brasslark");
 }
 
-std::string DefaultConversionsPath() {
-  namespace fs = std::filesystem;
-  const std::optional<std::string> executable = platform::ExecutablePath();
-  std::error_code error;
-  const fs::path folder = executable ? fs::path(*executable).parent_path() : fs::current_path(error);
-  return ConversionsPathBeside(folder.string());
-}
+std::string DefaultConversionsPath() { return ConversionsPathBeside(ExecutableFolder()); }
 
 }  // namespace brasslark

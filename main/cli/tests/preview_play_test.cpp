@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -112,6 +114,22 @@ TEST(PreviewPlay, WithoutASoundOutputSaysSo) {
   EXPECT_EQ(ReadFileBytes(folder / "stderr"),
             "No sound output was found; playing needs a sound device. Write the sound to a file with -o OUT.wav "
             "instead.\n");
+}
+
+// Playing is loaded by the run that plays: the program as it starts needs
+// none of Qt and the sound server's client, so every other run starts fast
+// and stays small.
+TEST(PreviewPlay, OnlyARunThatPlaysLoadsTheSoundOutput) {
+  // The dynamic loader lists what the program needs, and runs nothing of it.
+  FILE* listing = popen("LD_TRACE_LOADED_OBJECTS=1 '" BRASSLARK_CLI_PATH "'", "r");
+  ASSERT_NE(listing, nullptr);
+  std::string libraries;
+  std::array<char, 4096> chunk{};
+  while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), listing)) libraries.append(chunk.data(), got);
+  EXPECT_EQ(pclose(listing), 0);
+  EXPECT_NE(libraries.find("libsndfile"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libQt6"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libpulse"), std::string::npos) << libraries;
 }
 
 class PreviewPlaysSound : public testing::Test {
