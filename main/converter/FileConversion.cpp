@@ -192,10 +192,9 @@ bool FileConversion::ConvertData() {
     MakeOutput();
     return true;
   }
-  // Compared as files, not as texts: another spelling or a link of the input
-  // is the input all the same.
   // A separate output's place is found once, here, and is where the output
-  // then goes.
+  // then goes. It is compared with the input as files, not as texts: another
+  // spelling or a link of the input is the input all the same.
   const std::string output = OutputPath();
   if (!run_.Options.OneFile) outputPlace_.emplace(OutputPlace::Find(output));
   if (outputPlace_ ? outputPlace_->Holds(input_->Identity()) : input_->IsSameFileAs(output)) {
