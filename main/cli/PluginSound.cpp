@@ -1,6 +1,7 @@
 #include "main/cli/PluginSound.h"
 
 #include <array>
+#include <string>
 
 #include "main/core/InstalledFiles.h"
 #include "main/platform/SharedLibrary.h"
@@ -20,14 +21,15 @@ Function LoadFunction(const std::string& path, const char* name) {
   return reinterpret_cast<Function>(function);
 }
 
-}  // namespace
-
-std::string SoundPluginPathBeside(const std::string& executableFolder) {
-  return BesideOrInstalled(executableFolder, BRASSLARK_SOUND_PLUGIN, "../lib/brasslark/plugins");
+// The sound library beside the executable, else the installed one.
+std::string SoundPluginPath() {
+  return BesideOrInstalled(ExecutableFolder(), BRASSLARK_SOUND_PLUGIN, "../lib/brasslark/plugins");
 }
 
+}  // namespace
+
 PluginSound::PluginSound() {
-  const std::string path = SoundPluginPathBeside(ExecutableFolder());
+  const std::string path = SoundPluginPath();
   const auto open = LoadFunction<SoundOpenFunction>(path, SoundOpenName);
   playToEnd_ = LoadFunction<SoundPlayToEndFunction>(path, SoundPlayToEndName);
   close_ = LoadFunction<SoundCloseFunction>(path, SoundCloseName);

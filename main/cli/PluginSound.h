@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
-#include <string>
 
 #include "main/sound/plugin/SoundPlugin.h"
 
@@ -37,9 +36,5 @@ class PluginSound {
   SoundPlayToEndFunction playToEnd_ = nullptr;
   SoundCloseFunction close_ = nullptr;
 };
-
-// The sound library's path for an executable in executableFolder: the one
-// beside it when it is there, else the installed one.
-std::string SoundPluginPathBeside(const std::string& executableFolder);
 
 }  // namespace brasslark

@@ -49,8 +49,10 @@ BRASSLARK_SOUND_FUNCTION void* BrasslarkSoundOpen(char* error, std::size_t error
     return sound.release();
   } catch (const std::exception& failure) {
     Tell(failure.what(), error, errorSize);
-    return nullptr;
+  } catch (...) {
+    Tell("The sound output could not be opened.", error, errorSize);
   }
+  return nullptr;
 }
 
 BRASSLARK_SOUND_FUNCTION int BrasslarkSoundPlayToEnd(void* sound, const int16_t* samples, std::size_t count,
@@ -61,8 +63,10 @@ BRASSLARK_SOUND_FUNCTION int BrasslarkSoundPlayToEnd(void* sound, const int16_t*
     return 0;
   } catch (const std::exception& failure) {
     Tell(failure.what(), error, errorSize);
-    return 1;
+  } catch (...) {
+    Tell("The sound output failed.", error, errorSize);
   }
+  return 1;
 }
 
 BRASSLARK_SOUND_FUNCTION void BrasslarkSoundClose(void* sound) {
