@@ -15,6 +15,13 @@ std::optional<std::string> ExecutablePath();
 // The number the system knows the running process by.
 uint64_t ProcessId();
 
+// From this call on, the process ends (by exit or by main's return) with its
+// exit status kept and its open streams flushed, but without running the
+// exit handlers registered before the call, the destructors of static objects
+// among them. For a library one of whose threads is held inside it for good,
+// whose teardown would wait for that thread or fail over it.
+void SkipEarlierExitHandlers();
+
 // True when standard output goes to a terminal (a console), where a user
 // reads each line as it comes.
 bool StandardOutputIsTerminal();

@@ -4,11 +4,16 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
+
+#include "main/platform/Process.h"
 
 namespace brasslark {
 
@@ -19,6 +24,14 @@ constexpr int PositionIntervalMs = 10;
 // Once the sink has taken every sample, how long the output may take to play
 // what it holds before the sound counts as ended all the same.
 constexpr int64_t LongestDrainMs = 2000;
+// How long the sink's thread may take to say that a sound started or ended.
+// A sound server that went away can hold it inside the sound system for
+// good; past this the output counts as gone.
+constexpr int LongestAnswerMs = 5000;
+// How long the owner waits for the sink's thread to end.
+constexpr int LongestThreadEndMs = 5000;
+
+const QString NotAnsweringText = QStringLiteral("the sound output does not answer");
 
 QString ErrorText(QAudio::Error error) {
   switch (error) {
@@ -33,19 +46,28 @@ QString ErrorText(QAudio::Error error) {
 
 }  // namespace
 
-// The sink and everything it touches, on the sound thread.
+// The sink and everything it touches, on the sound thread. It knows nothing
+// of its owner: it reports through its signals, which reach the owner's
+// thread through its event loop, so that a worker the owner had to leave
+// behind can never reach an owner that is gone.
 class SinkWorker : public QObject {
+  Q_OBJECT
+
  public:
-  explicit SinkWorker(DeviceSoundOutput& owner) : owner_(owner), buffer_(this), clock_(this) {
+  SinkWorker() : buffer_(this), clock_(this) {
     clock_.setInterval(PositionIntervalMs);
     connect(&clock_, &QTimer::timeout, this, [this] { Follow(); });
   }
 
   void Play(int id, const QAudioDevice& device, Sound sound) {
     End({});
+    if (device.isNull()) {
+      emit Ended(id, ErrorText(QAudio::OpenError));
+      return;
+    }
     id_ = id;
     sound_ = std::move(sound);
-    owner_.playedMicroseconds_ = 0;
+    playedMicroseconds_ = 0;
     started_ = false;
     taken_ = false;
     const auto* samples = sound_.Samples.get();
@@ -58,12 +80,16 @@ class SinkWorker : public QObject {
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     sink_ = std::make_unique<QAudioSink>(device, format);
-    // The sink may report from the sound server's thread: the report comes
-    // through this thread's event loop, and may come after the sound it is
+    // The sink reports from the sound server's thread, and from inside start()
+    // when it cannot start: every report comes through this thread's event
+    // loop, after the call that caused it, and may come after the sound it is
     // about has ended.
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this, id](QAudio::State state) {
-      if (sink_ && id == id_) StateChanged(state);
-    });
+    connect(
+        sink_.get(), &QAudioSink::stateChanged, this,
+        [this, id](QAudio::State state) {
+          if (sink_ && id == id_) StateChanged(state);
+        },
+        Qt::QueuedConnection);
     sink_->start(&buffer_);
     if (sink_->error() != QAudio::NoError) {
       End(ErrorText(sink_->error()));
@@ -82,8 +108,15 @@ class SinkWorker : public QObject {
     sink->stop();
     sink->deleteLater();
     buffer_.close();
-    emit owner_.Ended(id_, error);
+    emit Ended(id_, error);
   }
+
+  // How far the sound has played; read from any thread.
+  std::atomic<int64_t> playedMicroseconds_{0};
+
+ signals:
+  void Started(int sound);
+  void Ended(int sound, const QString& error);
 
  private:
   void StateChanged(QAudio::State state) {
@@ -102,19 +135,18 @@ class SinkWorker : public QObject {
   void Follow() {
     if (!sink_) return;
     const qint64 played = sink_->processedUSecs();
-    owner_.playedMicroseconds_ = played;
+    playedMicroseconds_ = played;
     if (!started_ && played > 0) {
       started_ = true;
-      emit owner_.Started(id_);
+      emit Started(id_);
     }
     const auto length = static_cast<qint64>(sound_.Seconds() * 1e6);
     if (taken_ && (played >= length || drain_.elapsed() > LongestDrainMs)) {
-      owner_.playedMicroseconds_ = length;
+      playedMicroseconds_ = length;
       End({});
     }
   }
 
-  DeviceSoundOutput& owner_;
   Sound sound_;
   int id_ = 0;
   QByteArray bytes_;
@@ -126,25 +158,54 @@ class SinkWorker : public QObject {
   bool taken_ = false;  // the sink has taken every sample
 };
 
-DeviceSoundOutput::DeviceSoundOutput(QObject* parent) : SoundOutput(parent), worker_(new SinkWorker(*this)) {
-  thread_.setObjectName(QStringLiteral("sound output"));
-  worker_->moveToThread(&thread_);
-  thread_.start();
+DeviceSoundOutput::DeviceSoundOutput(QObject* parent)
+    : SoundOutput(parent), thread_(new QThread), worker_(new SinkWorker) {
+  thread_->setObjectName(QStringLiteral("sound output"));
+  worker_->moveToThread(thread_);
+  connect(worker_, &SinkWorker::Started, this, [this](int sound) {
+    answered_ = std::max(answered_, sound);
+    emit Started(sound);
+  });
+  connect(worker_, &SinkWorker::Ended, this, [this](int sound, const QString& error) {
+    answered_ = std::max(answered_, sound);
+    emit Ended(sound, error);
+  });
+  thread_->start();
 }
 
 DeviceSoundOutput::~DeviceSoundOutput() {
-  // The sink is stopped and deleted on its own thread, before the thread's
-  // event loop ends.
-  QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->End({}); }, Qt::BlockingQueuedConnection);
-  thread_.quit();
-  thread_.wait();
+  disconnect(worker_, nullptr, this, nullptr);
+  // The sink is stopped on its own thread, and deleted there as the thread
+  // ends.
+  QMetaObject::invokeMethod(
+      worker_,
+      [worker = worker_, thread = thread_] {
+        worker->End({});
+        thread->quit();
+      },
+      Qt::QueuedConnection);
+  if (!thread_->wait(QDeadlineTimer(LongestThreadEndMs))) {
+    // Held inside the sound system, which never gives it back: the thread
+    // and its worker are left to the end of the process rather than have
+    // the program wait for ever. Neither knows of this object. The sound
+    // system's own teardown at the process's end would fail over that
+    // thread, so it is not run.
+    platform::SkipEarlierExitHandlers();
+    return;
+  }
   delete worker_;
+  delete thread_;
 }
 
 bool DeviceSoundOutput::HasDevice() const { return !QMediaDevices::audioOutputs().isEmpty(); }
 
 int DeviceSoundOutput::Play(Sound sound) {
   const int id = ++lastSound_;
+  if (gone_) {
+    // Told through the event loop, as every end is.
+    QTimer::singleShot(0, this, [this, id] { emit Ended(id, NotAnsweringText); });
+    return id;
+  }
   // The devices are asked for on the thread that made this object, as for
   // HasDevice; the sink is made on its own.
   QMetaObject::invokeMethod(
@@ -152,6 +213,11 @@ int DeviceSoundOutput::Play(Sound sound) {
         worker->Play(id, device, sound);
       },
       Qt::QueuedConnection);
+  QTimer::singleShot(LongestAnswerMs, this, [this, id] {
+    if (answered_ >= id || gone_) return;
+    gone_ = true;
+    emit Ended(id, NotAnsweringText);
+  });
   return id;
 }
 
@@ -159,6 +225,8 @@ void DeviceSoundOutput::Stop() {
   QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->End({}); }, Qt::QueuedConnection);
 }
 
-double DeviceSoundOutput::PlayedSeconds() const { return static_cast<double>(playedMicroseconds_) / 1e6; }
+double DeviceSoundOutput::PlayedSeconds() const { return static_cast<double>(worker_->playedMicroseconds_) / 1e6; }
 
 }  // namespace brasslark
+
+#include "DeviceSoundOutput.moc"

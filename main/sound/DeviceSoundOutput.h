@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QThread>
-#include <atomic>
-#include <cstdint>
 
 #include "main/sound/SoundOutput.h"
 
@@ -15,6 +13,11 @@ class SinkWorker;
 // from memory there, so that a busy window can never starve it, and a Stop
 // reaches it at once however busy the caller's thread is. Signals reach the
 // thread that made this object through its event loop.
+//
+// A sound server that goes away can hold the sink's thread inside the sound
+// system for good. A sound that neither starts nor ends within a few seconds
+// then ends with an error, every later one at once, and this object's end
+// does not wait for that thread.
 class DeviceSoundOutput : public SoundOutput {
   Q_OBJECT
 
@@ -29,12 +32,11 @@ class DeviceSoundOutput : public SoundOutput {
   double PlayedSeconds() const override;
 
  private:
-  friend class SinkWorker;
-
-  QThread thread_;
+  QThread* thread_;
   SinkWorker* worker_;  // lives on thread_
   int lastSound_ = 0;
-  std::atomic<int64_t> playedMicroseconds_{0};
+  int answered_ = 0;   // the last sound the worker said started or ended
+  bool gone_ = false;  // the worker stopped answering
 };
 
 }  // namespace brasslark

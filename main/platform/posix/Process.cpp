@@ -1,5 +1,7 @@
 #include "main/platform/Process.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +17,17 @@ std::optional<std::string> ExecutablePath() {
 }
 
 uint64_t ProcessId() { return static_cast<uint64_t>(::getpid()); }
+
+void SkipEarlierExitHandlers() {
+  // Exit handlers run latest first: this one ends the process before any
+  // registered earlier runs.
+  ::on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+      },
+      nullptr);
+}
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
