@@ -4,7 +4,7 @@
 
 namespace brasslark {
 
-std::string CountText(std::size_t count) { return stringz::GroupDigits(std::to_string(count)); }
+std::string CountText(int64_t count) { return stringz::GroupDigits(std::to_string(count)); }
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string WroteText(const std::string& path, std::size_t samples, int32_t rate
 std::string PlayingText(std::size_t samples, int32_t rate) { return "Playing: " + SamplesText(samples, rate); }
 
 std::string ClippedText(int64_t samples) {
-  return CountText(static_cast<std::size_t>(samples)) + " samples were beyond full scale and clipped.";
+  return CountText(samples) + " samples were beyond full scale and clipped.";
 }
 
 }  // namespace brasslark

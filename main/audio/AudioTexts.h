@@ -11,7 +11,7 @@ namespace brasslark {
 // stringz::FixedText and stringz::SecondsText).
 
 // "121,344": a number of samples or values, its digits grouped by ",".
-std::string CountText(std::size_t count);
+std::string CountText(int64_t count);
 
 // "Wrote OUT: 9,006 samples, 1.30 seconds at 6,928 Hz": the line that ends
 // an audio command's work, for a WAVE file of samples at rate.

@@ -103,7 +103,7 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
                                  ConvertProgress* progress) {
   const ConvertOptions destinationOptions = WithDestinationFolder(options);
   ConvertRun run = RunFor(destinationOptions, conversions, sink);
-  sink.Log(RoomLine(options, conversions.CurrentConversion()));
+  sink.Log(RoomLine(options, run.SamplesKept));
   ConvertSummary summary;
   const auto convert = [&](const std::string& path, std::optional<InputFile> input) {
     ++summary.Inputs;

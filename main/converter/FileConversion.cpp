@@ -18,7 +18,6 @@
 #include "main/core/FileError.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
-#include "stringz/Stringz.h"
 
 namespace brasslark {
 
@@ -71,7 +70,7 @@ bool FileConversion::ConvertFile(OutputTarget target) {
   }
   run_.Sink.FileStart("Opened file " + fileName_);
   const int64_t size = input_->Size();
-  Log("File size  : " + stringz::GroupDigits(std::to_string(size)));
+  Log("File size  : " + CountText(size));
   if (size < MinInputSize) {
     run_.Sink.Problem("File is too small, conversion cancelled.");
     input_->Close();
@@ -126,7 +125,7 @@ void FileConversion::ApplyCap(int64_t dataLength) {
     run_.Sink.Warn(ProgramCutWarning(options, run_.Conversions.CurrentConversion(), speedByte, dataLength, kept));
     return;
   }
-  Log("File too long, data reduced to " + stringz::GroupDigits(std::to_string(kept)) + " bytes.");
+  Log("File too long, data reduced to " + CountText(kept) + " bytes.");
   run_.Sink.Warn(DataCutWarning(options, speedByte, dataLength, kept));
 }
 

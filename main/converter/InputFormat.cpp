@@ -106,9 +106,7 @@ SoundFileKind WaveRecordingKind(std::span<const uint8_t> header, Recognition& re
 }
 
 // "in 1 channel", "in 2 channels".
-std::string ChannelsText(uint16_t channels) {
-  return "in " + std::to_string(channels) + (channels == 1 ? " channel" : " channels");
-}
+std::string ChannelsText(uint16_t channels) { return "in " + ChannelCountText(channels); }
 
 // What a recording or a refused file is, as a warning names it.
 std::string SoundFileText(const Recognition& recognition) {
@@ -248,6 +246,10 @@ std::optional<std::string> FormatLine(const Recognition& recognition) {
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::string ChannelCountText(int channels) {
+  return std::to_string(channels) + (channels == 1 ? " channel" : " channels");
 }
 
 std::string RecordingFormatLine(const std::string& formatName, int32_t rate) {

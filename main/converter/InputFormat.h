@@ -96,6 +96,9 @@ Recognition TaggedMpegConfirmed(const Recognition& recognition, std::span<const 
 // (RecordingFormatLine), nor for a refused file of another format.
 std::optional<std::string> FormatLine(const Recognition& recognition);
 
+// "1 channel", "2 channels".
+std::string ChannelCountText(int channels);
+
 // "File format: FLAC (44,100 Hz)": the format line of a decoded recording.
 std::string RecordingFormatLine(const std::string& formatName, int32_t rate);
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "main/audio/AudioTexts.h"
 #include "main/conversions/ConversionState.h"
 #include "main/converter/InputFormat.h"
 #include "main/core/LogSink.h"
@@ -15,16 +16,6 @@
 namespace brasslark {
 
 namespace {
-
-std::string WidthText(StorageWidth width) {
-  return std::to_string(BitsOf(width)) + (width == StorageWidth::Bits1 ? " bit" : " bits");
-}
-
-std::string CountText(int64_t count) { return stringz::GroupDigits(std::to_string(count)); }
-
-std::string SpeedAndRateText(uint8_t speedByte, int32_t rate) {
-  return "speed " + SpeedHexText(speedByte) + " (" + stringz::ThousandsStr(rate) + " Hz)";
-}
 
 // What would keep more of a sample than the program at this width, speed and
 // machine holds, as "at a narrower width, at a slower speed or on the
@@ -63,16 +54,15 @@ int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion
   settings.Conversion = &conversion;
   DiscardingLogSink unused;
   const auto imageLength = static_cast<int64_t>(BuildPlayerImage(settings, unused).size());
-  // File offset i lies at LoadAddress - 2 + i, and the end marker follows the
+  // File offset i lies at FileOffsetBase + i, and the end marker follows the
   // data: it is the program's last byte.
-  const int64_t packedRoom =
-      int64_t{ProgramLimitOf(options.Machine)} - (LoadAddress - 2) - imageLength - 1;
+  const int64_t packedRoom = int64_t{ProgramLimitOf(options.Machine)} - FileOffsetBase - imageLength - 1;
   if (packedRoom <= 0) return 0;
   return static_cast<int32_t>(std::min<int64_t>(packedRoom * SamplesPerByte(options.BitsPerSample),
                                                 std::numeric_limits<int32_t>::max()));
 }
 
-std::string RoomLine(const ConvertOptions& options, const TConversion& conversion) {
+std::string RoomLine(const ConvertOptions& options, int32_t samplesKept) {
   std::string holder;
   switch (options.Kind) {
     case OutputKind::Program:
@@ -85,12 +75,11 @@ std::string RoomLine(const ConvertOptions& options, const TConversion& conversio
       holder = "source text";
       break;
   }
-  const int32_t kept = SamplesKept(options, conversion);
-  const std::string line = "Room: " + holder + " holds " + CountText(kept) + " samples";
+  const std::string line = "Room: " + holder + " holds " + CountText(samplesKept) + " samples";
   if (options.Speed == SpeedSource::SampleRate) return line + " (the seconds follow each sample's own rate).";
   const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
   const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
-  return line + ", " + stringz::SecondsText(kept, rate) + " seconds at " + SpeedAndRateText(speedByte, rate) + ".";
+  return line + ", " + stringz::SecondsText(samplesKept, rate) + " seconds at " + SpeedAndRateText(speedByte, rate) + ".";
 }
 
 std::string ProgramCutWarning(const ConvertOptions& options, const TConversion& conversion, uint8_t speedByte,

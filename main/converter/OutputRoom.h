@@ -15,11 +15,11 @@ namespace brasslark {
 // marker's byte behind the data.
 int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion);
 
-// The line a Convert press begins with: how much of a sample the output keeps,
-// in samples and, at the speed of the speed text, in seconds. "Room: a Plus/4
-// program at 8 bits holds 60,648 samples, 8.76 seconds at speed $80
-// (6,926 Hz)."
-std::string RoomLine(const ConvertOptions& options, const TConversion& conversion);
+// The line a Convert press begins with: how much of a sample the output keeps
+// (samplesKept, as SamplesKept gives it), in samples and, at the speed of the
+// speed text, in seconds. "Room: a Plus/4 program at 8 bits holds 60,648
+// samples, 8.76 seconds at speed $80 (6,926 Hz)."
+std::string RoomLine(const ConvertOptions& options, int32_t samplesKept);
 
 // What one input's cut to samplesKept of its dataLength samples means, at the
 // speed it plays with: for a program, the seconds its machine holds and what

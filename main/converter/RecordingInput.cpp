@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/converter/InputFormat.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
 #include "stringz/Stringz.h"
@@ -12,12 +13,6 @@ namespace brasslark {
 namespace {
 
 constexpr int32_t SlowestSpeed = 0xFF;
-
-std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
-
-std::string ChannelsText(int channels) {
-  return std::to_string(channels) + (channels == 1 ? " channel" : " channels");
-}
 
 std::string GainText(double gainDb) {
   if (gainDb == 0.0) return "level kept";
@@ -50,7 +45,7 @@ RecordingSpeed RecordingSpeedFor(const PlayerOptions& options, int32_t recording
 
 std::string PreparedLine(const RecordingFacts& facts, int32_t rate, double gainDb) {
   const std::string kind = facts.SampleKind.empty() ? "" : ", " + facts.SampleKind;
-  return "Prepared: " + facts.FormatName + kind + ", " + HertzText(facts.Rate) + ", " + ChannelsText(facts.Channels) +
+  return "Prepared: " + facts.FormatName + kind + ", " + HertzText(facts.Rate) + ", " + ChannelCountText(facts.Channels) +
          ", to " + HertzText(rate) + " mono, " + GainText(gainDb) + ".";
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "main/player/ReplaySpeed.h"
+#include "stringz/Stringz.h"
 
 namespace brasslark {
 
@@ -17,6 +18,16 @@ std::string SpeedHexText(int position) {
 std::string ReplayFrequencyText(int position) {
   if (position < 0) return {};
   return std::to_string(RateForSpeed(position == 0 ? ClocksOfSpeedZero : position));
+}
+
+std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
+
+std::string SpeedAndRateText(uint8_t speedByte, int32_t rate) {
+  return "speed " + SpeedHexText(speedByte) + " (" + HertzText(rate) + ")";
+}
+
+std::string WidthText(StorageWidth width) {
+  return std::to_string(BitsOf(width)) + (width == StorageWidth::Bits1 ? " bit" : " bits");
 }
 
 std::string MachineName(TargetMachine machine) {

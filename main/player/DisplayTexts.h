@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "main/player/PlayerOptions.h"
@@ -11,6 +12,15 @@ namespace brasslark {
 // ClocksOfSpeedZero clocks. A negative position has neither text.
 std::string SpeedHexText(int position);
 std::string ReplayFrequencyText(int position);
+
+// "6,928 Hz": a rate as log lines give it.
+std::string HertzText(int32_t rate);
+
+// "speed $80 (6,928 Hz)": a speed byte and the rate it plays at.
+std::string SpeedAndRateText(uint8_t speedByte, int32_t rate);
+
+// "4 bits", or "1 bit": a storage width as log lines and the help name it.
+std::string WidthText(StorageWidth width);
 
 // "Plus/4" or "C16", as log lines name the machine a program is for.
 std::string MachineName(TargetMachine machine);

@@ -35,8 +35,6 @@ int32_t TimerClocksOf(uint8_t speedByte) { return speedByte == 0 ? ClocksOfSpeed
 
 uint8_t LowByte(int32_t number) { return static_cast<uint8_t>(number & 0xFF); }
 
-std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
-
 bool PlaysAsAsked(int32_t speed, StorageWidth width) {
   return speed >= MinimumSpeed(width) && speed <= 0xFF;
 }

@@ -17,8 +17,7 @@ namespace brasslark {
 namespace {
 
 std::string SpeedText(uint8_t speedByte, StorageWidth width) {
-  return "speed " + SpeedHexText(speedByte) + " (" + stringz::ThousandsStr(PlayedRate(speedByte, width)) +
-         " Hz)";
+  return SpeedAndRateText(speedByte, PlayedRate(speedByte, width));
 }
 
 PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& data, LogSink& sink) {

@@ -52,7 +52,9 @@ class ConvertCommandTest : public ::testing::Test {
   }
 
   // The line a press begins with: the room its output kind leaves.
-  std::vector<std::string> Room() const { return {brasslark::RoomLine(options_, conversions_.CurrentConversion())}; }
+  std::vector<std::string> Room() const {
+    return {brasslark::RoomLine(options_, brasslark::SamplesKept(options_, conversions_.CurrentConversion()))};
+  }
 
   static std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> lines;

@@ -103,7 +103,9 @@ class FileFaultTest : public ::testing::Test {
   }
 
   // The line a press begins with: the room its output kind leaves.
-  std::string Room() const { return brasslark::RoomLine(options_, conversions_.CurrentConversion()); }
+  std::string Room() const {
+    return brasslark::RoomLine(options_, brasslark::SamplesKept(options_, conversions_.CurrentConversion()));
+  }
 
   TempDir dir_;
   ConvertOptions options_;

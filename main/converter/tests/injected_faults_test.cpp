@@ -247,7 +247,8 @@ TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
     });
     RunConvert(options_, conversions_, lines_);
   }
-  EXPECT_EQ(lines_, (std::vector<std::string>{brasslark::RoomLine(options_, conversions_.CurrentConversion()),
+  const int32_t kept = brasslark::SamplesKept(options_, conversions_.CurrentConversion());
+  EXPECT_EQ(lines_, (std::vector<std::string>{brasslark::RoomLine(options_, kept),
                                               "Warning: " + input + " does not exist."}));
   EXPECT_EQ(FilesBelow(dir_ / "out"), (std::map<std::string, std::string>{{dir_ / "out/a.raw", OldOutput}}));
 }

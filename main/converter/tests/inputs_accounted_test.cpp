@@ -147,7 +147,8 @@ TEST_P(InputsAccountedTest, EveryInputIsConvertedOrNamed) {
       options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap()), sink);
 
   // A press begins with the room that the output kind leaves.
-  std::vector<std::string> expected{brasslark::RoomLine(options, SixteenLevelConversion())};
+  std::vector<std::string> expected{
+      brasslark::RoomLine(options, brasslark::SamplesKept(options, SixteenLevelConversion()))};
   for (const std::string& line : c.lines) expected.push_back(InFolder(line, dir.Path()));
   EXPECT_EQ(sink.lines, expected);
   EXPECT_EQ(summary.Inputs, c.inputs);

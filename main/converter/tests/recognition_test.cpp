@@ -219,8 +219,8 @@ TEST_P(RecognitionTest, LogsFormatAndConvertsItsData) {
   options.Kind = brasslark::OutputKind::Data;
 
   // A press begins with the room that the output kind leaves.
-  std::vector<std::string> expected{brasslark::RoomLine(options, {}), "Opened file " + input,
-                                    std::string("File size  : ") + c.sizeText};
+  std::vector<std::string> expected{brasslark::RoomLine(options, brasslark::SamplesKept(options, brasslark::TConversion{})),
+                                    "Opened file " + input, std::string("File size  : ") + c.sizeText};
   for (std::string line : c.formatLines) {
     for (std::size_t at; (at = line.find("{input}")) != std::string::npos;) line.replace(at, 7, input);
     expected.push_back(line);
