@@ -42,7 +42,6 @@ struct CliArguments {
   std::string SpeedText = SpeedHexText(DefaultSpeed);
   bool KeepRate = false;
   int Color = DefaultFlashColor;
-  bool Normalize = false;
   bool NoNormalize = false;
   double GainDb = 0.0;
   LevelOption Level;
@@ -108,8 +107,7 @@ std::string RoomHelp() {
       options.Machine = machine;
       const int64_t tenths = int64_t{SamplesKept(options, widest)} * 10 / PlayedRate(speedByte, width);
       text += (width == StorageWidth::Bits8 ? " " : ", ") + std::to_string(tenths / 10) + "." +
-              std::to_string(tenths % 10) + " s at " + std::to_string(BitsOf(width)) +
-              (width == StorageWidth::Bits1 ? " bit" : " bits");
+              std::to_string(tenths % 10) + " s at " + WidthText(width);
     }
     text += "\n";
   }
@@ -118,7 +116,10 @@ std::string RoomHelp() {
 
 void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.description(Description);
-  app.footer(std::string(Footer) + "\n" + RoomHelp() + "\n" + DefinitionsLookupHelp + "\n" + Examples);
+  // The room is worked out from the real players, which only the help needs:
+  // the parser asks for this part of the footer when it prints the help.
+  app.footer([] { return std::string(Footer) + "\n" + RoomHelp(); });
+  app.footer(std::string(DefinitionsLookupHelp) + "\n" + Examples);
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string("brasslark-cli ") + BRASSLARK_VERSION,
                        "Print the version and exit");
@@ -164,7 +165,7 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.add_option("-s,--speed", arguments.SpeedText, SpeedOptionHelp())->type_name("TEXT");
   app.add_flag("-r,--keep-rate", arguments.KeepRate,
                "Replay speed from the sample's own rate\ninstead of --speed");
-  AddLevelOptions(app, arguments.Normalize, arguments.NoNormalize, arguments.GainDb);
+  AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb);
   app.add_option("--color", arguments.Color,
                  "Border flash colour 0..15 (default " + std::to_string(DefaultFlashColor) + ")")
       ->type_name("N")

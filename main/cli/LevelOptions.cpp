@@ -4,9 +4,9 @@
 
 namespace brasslark {
 
-void AddLevelOptions(CLI::App& app, bool& normalize, bool& noNormalize, double& gainDb) {
+void AddLevelOptions(CLI::App& app, bool& noNormalize, double& gainDb) {
   CLI::Option* normalizeFlag =
-      app.add_flag("--normalize", normalize, "Bring the loudest peak to full scale\n(the default)");
+      app.add_flag("--normalize")->description("Bring the loudest peak to full scale\n(the default)");
   app.add_flag("--no-normalize", noNormalize, "Keep the recording's own level")->excludes(normalizeFlag);
   app.add_option("--gain", gainDb, "Change the level by DB decibels instead")
       ->type_name("DB")

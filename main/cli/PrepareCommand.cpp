@@ -31,7 +31,6 @@ const char* const Footer =
 struct PrepareArguments {
   PrepareOptions Options;
   int32_t Rate = 0;
-  bool Normalize = false;
   bool NoNormalize = false;
   double GainDb = 0.0;
   std::string DitherName = "tpdf";
@@ -55,7 +54,7 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
                  "Rate in Hz instead of a speed: the nearest\nspeed's true rate is written")
       ->type_name("HZ")
       ->excludes(speed);
-  AddLevelOptions(app, arguments.Normalize, arguments.NoNormalize, arguments.GainDb);
+  AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb);
   app.add_option("--dither", arguments.DitherName,
                  "Triangular dither before the 8-bit rounding,\nor none (default tpdf)")
       ->type_name("none|tpdf")
