@@ -57,7 +57,8 @@ std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops) {
 RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
   RenderedPreview preview;
   const std::vector<double> levels = LevelsOf(run, preview.UndefinedBytes);
-  const std::vector<int64_t> starts = ValueStartCycles(run, loops);
+  preview.ValueStarts = ValueStartCycles(run, loops);
+  const std::vector<int64_t>& starts = preview.ValueStarts;
   const int64_t total = starts.back();
   std::vector<float> bins(static_cast<std::size_t>((total + CyclesPerBin - 1) / CyclesPerBin), 0.0f);
 

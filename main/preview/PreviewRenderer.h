@@ -32,6 +32,8 @@ struct RenderedPreview {
   std::vector<int16_t> Samples;  // mono, PreviewRate
   // $FF11 bytes that have no defined level with this player, played as silence.
   std::set<uint8_t> UndefinedBytes;
+  // The CPU cycle each value starts at, and the end of the last (ValueStartCycles).
+  std::vector<int64_t> ValueStarts;
 };
 
 // Renders what the machine puts out: each value's TED level (TedOutputLevel)

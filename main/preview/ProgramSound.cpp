@@ -22,8 +22,9 @@ std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const Con
   ProgramSound sound;
   sound.InputPath = *input;
   sound.Prepared = std::move(program->PackedSamples);
-  sound.ValueStarts = ValueStartCycles(run, 1);
-  sound.Output = RenderPlayerRun(run, 1, *input, sink).Samples;
+  RenderedPreview rendered = RenderPlayerRun(run, 1, *input, sink);
+  sound.ValueStarts = std::move(rendered.ValueStarts);
+  sound.Output = std::move(rendered.Samples);
   return sound;
 }
 
