@@ -47,7 +47,6 @@ PreparedRecording::PreparedRecording(RecordingReader& reader, const PreparationR
   const int64_t keptLimit = request.MaxSamples < 0 ? limit : request.MaxSamples;
   float peak = 0.0f;
   int64_t seen = 0;
-  storedAll_ = true;
   const int64_t produced = Stream(limit, [&](std::span<const float> block) {
     for (const float sample : block) {
       if (seen++ < keptLimit) peak = std::max(peak, std::fabs(sample));

@@ -152,10 +152,7 @@ std::optional<InputFile> InputFile::OpenIfExists(std::string path) {
     throw FileErrorFor(openError, path);
   }
   std::optional<InputFile> file(std::in_place, InputFile(std::move(path), std::move(handle)));
-  FileStatus status;
-  if (const int error = Checked(FileOperation::Size, [&] { return file->file_.Status(status); })) {
-    throw FileErrorFor(error, file->path_);
-  }
+  const FileStatus status = file->Status();
   if (status.Kind == EntryKind::Folder) return std::nullopt;
   file->status_ = status;
   return file;
@@ -410,11 +407,7 @@ void OutputFile::UndoLocked(const InterruptCleanupLock& lock) noexcept {
     } else {
       (void)platform::Truncate(folder_.Reference(), name_, oldLength_);
     }
-    FileStatus status;
-    if (createdNew_ && platform::LinkStatusOf(folder_.Reference(), name_, status) == 0 &&
-        status.Identity == identity_) {
-      (void)platform::RemoveFile(folder_.Reference(), name_);
-    }
+    if (createdNew_) (void)platform::RemoveIfStill(folder_.Reference(), name_, identity_);
   }
   if (file_.IsOpen()) (void)file_.Close();
   if (!tempName_.empty()) (void)platform::RemoveFile(folder_.Reference(), std::exchange(tempName_, std::string()));

@@ -42,11 +42,7 @@ void Undo(const Record& record) {
     return;
   }
   if (record.File) (void)record.File->Truncate(record.OldLength);
-  platform::FileStatus status;
-  if (record.CreatedNew && platform::LinkStatusOf(*record.Folder, record.Name, status) == 0 &&
-      status.Identity == record.Identity) {
-    (void)platform::RemoveFile(*record.Folder, record.Name);
-  }
+  if (record.CreatedNew) (void)platform::RemoveIfStill(*record.Folder, record.Name, record.Identity);
 }
 
 // On the interrupt's own thread. The lock is never given back: the process

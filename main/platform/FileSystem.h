@@ -97,7 +97,6 @@ class FolderHandle {
   int Open(const std::string& path);
   // Opens the folder at path relative to base.
   int Open(FolderReference base, const std::string& path);
-  bool IsOpen() const { return handle_.IsOpen(); }
 
   FolderReference Reference() const { return FolderReference(handle_.Native()); }
 
@@ -118,6 +117,9 @@ int CheckWritable(FolderReference folder, const std::string& path);
 // there in one step.
 int Rename(FolderReference folder, const std::string& from, const std::string& to);
 int RemoveFile(FolderReference folder, const std::string& path);
+// Removes the entry at path when it is still the file with this identity,
+// such as one the program made that nothing has replaced since.
+int RemoveIfStill(FolderReference folder, const std::string& path, const FileIdentity& identity);
 // Cuts the file at path back (or out) to length bytes.
 int Truncate(FolderReference folder, const std::string& path, int64_t length);
 

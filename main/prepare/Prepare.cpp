@@ -1,6 +1,5 @@
 #include "main/prepare/Prepare.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "main/audio/AudioTexts.h"

@@ -148,6 +148,12 @@ int RemoveFile(FolderReference folder, const std::string& path) {
   return ErrorOf(::unlinkat(Descriptor(folder), path.c_str(), 0));
 }
 
+int RemoveIfStill(FolderReference folder, const std::string& path, const FileIdentity& identity) {
+  FileStatus status;
+  if (const int error = LinkStatusOf(folder, path, status)) return error;
+  return status.Identity == identity ? RemoveFile(folder, path) : 0;
+}
+
 int Truncate(FolderReference folder, const std::string& path, int64_t length) {
   FileHandle file;
   if (const int error = file.Open(folder, path, OpenMode::Append)) return error;
