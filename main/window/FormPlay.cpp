@@ -66,9 +66,7 @@ void TFormMain::SetUpSound() {
   });
   soundDevice_ = sound_->HasDevice();
   if (!soundDevice_) {
-    QString why = FromBytes(NoSoundOutputText);
-    why[0] = why[0].toUpper();
-    cmdPlay->setToolTip(why);
+    cmdPlay->setToolTip(FromBytes(NoSoundOutputSentence));
     Warn(NoSoundOutputText);
   }
   EditInputFilesChange();
