@@ -21,12 +21,10 @@
 // (tools/bench-play does) to keep it off the speakers.
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -48,7 +46,7 @@
 #include <vector>
 
 #include "main/sound/DeviceSoundOutput.h"
-#include "main/window/TFormMain.h"
+#include "main/window/tests/DrivenWindow.h"
 
 extern char** environ;
 
@@ -59,12 +57,6 @@ using Clock = std::chrono::steady_clock;
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
-
-class PrintingBoxes : public brasslark::MessageBoxes {
- public:
-  void Message(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-  void Error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
 
 // Reads the monitor as it comes, from a parec of its own, and notes when
 // loud samples arrive.
@@ -185,14 +177,9 @@ int main(int argc, char** argv) {
   if (!file.open(QIODevice::WriteOnly) || file.write(Tone(seconds)) < 0) return 1;
   file.close();
 
-  const QString settingsPath = folder.filePath("settings.conf");
-  brasslark::FormMainSetup setup;
-  setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
-  setup.messageBoxes = std::make_shared<PrintingBoxes>();
   const auto sound = std::make_shared<brasslark::DeviceSoundOutput>();
-  setup.sound = sound;
-  brasslark::TFormMain form(setup);
-  form.show();
+  windowdriver::DrivenWindow window(folder.filePath("settings.conf"), sound);
+  brasslark::TFormMain& form = window.form;
   form.EditInputFiles->setText(input);
   form.optBits4->click();
   if (!form.cmdPlay->isEnabled()) {

@@ -18,8 +18,10 @@ struct Sound {
   double Seconds() const { return Samples ? static_cast<double>(Samples->size()) / Rate : 0.0; }
 };
 
-// What a front end says when there is nothing to play through.
+// What a front end says when there is nothing to play through: as a log
+// line's text, and as a sentence of its own (a tooltip, an error message).
 inline const std::string NoSoundOutputText = "no sound output was found; playing needs a sound device.";
+inline const std::string NoSoundOutputSentence = "No sound output was found; playing needs a sound device.";
 
 // Where a front end plays sound: the system's default audio output
 // (DeviceSoundOutput), or a stand-in in tests. One sound plays at a time;

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "main/preview/PreviewRenderer.h"
@@ -66,9 +65,7 @@ void TFormMain::SetUpSound() {
   });
   soundDevice_ = sound_->HasDevice();
   if (!soundDevice_) {
-    QString why = FromBytes(NoSoundOutputText);
-    why[0] = why[0].toUpper();
-    cmdPlay->setToolTip(why);
+    cmdPlay->setToolTip(FromBytes(NoSoundOutputSentence));
     Warn(NoSoundOutputText);
   }
   EditInputFilesChange();
@@ -149,10 +146,10 @@ void TFormMain::SoundJobFinished(ProgramSoundJob* job) {
 
 void TFormMain::PlaySound(std::shared_ptr<const ProgramSound> sound) {
   pictureSound_ = std::move(sound);
-  playingSeconds_ = static_cast<double>(pictureSound_->Output.size()) / PreviewRate;
   // The sound output shares the samples with the picture.
-  playingSound_ = sound_->Play(
-      {std::shared_ptr<const std::vector<int16_t>>(pictureSound_, &pictureSound_->Output), PreviewRate});
+  Sound playing{std::shared_ptr<const std::vector<int16_t>>(pictureSound_, &pictureSound_->Output), PreviewRate};
+  playingSeconds_ = playing.Seconds();
+  playingSound_ = sound_->Play(std::move(playing));
   lblPlayTime->setText(PositionText(0.0, playingSeconds_));
   playTimer_->start();
   ShowImageOnly();

@@ -114,20 +114,22 @@ QString PlainCaption(const QString& caption) {
 
 QString Quoted(const QString& text) { return '"' + text + '"'; }
 
-// What an edit box shows in place of its stored text: its designed, empty
-// text. It is named by its label, without the label's closing ":".
-QString TextInPlace(const StoredText& text) {
-  QString caption = PlainCaption(text.label->text());
+// The name a label gives the control beside it: its caption as the user
+// reads it, without the closing ":".
+QString LabelName(const QLabel* label) {
+  QString caption = PlainCaption(label->text());
   if (caption.endsWith(':')) caption.chop(1);
-  return Quoted(caption) + " is empty.";
+  return caption;
 }
+
+// What an edit box shows in place of its stored text: its designed, empty
+// text. It is named by its label.
+QString TextInPlace(const StoredText& text) { return Quoted(LabelName(text.label)) + " is empty."; }
 
 // What a drop-down list shows in place of its stored item: its designed,
 // first item. It is named by its label, as an edit box is.
 QString ItemInPlace(const QComboBox* list, const QLabel* label) {
-  QString caption = PlainCaption(label->text());
-  if (caption.endsWith(':')) caption.chop(1);
-  return Quoted(caption) + " shows " + Quoted(list->currentText()) + ".";
+  return Quoted(LabelName(label)) + " shows " + Quoted(list->currentText()) + ".";
 }
 
 // What a radio button shows in place of its stored flag: checked, or not and

@@ -493,11 +493,15 @@ bool TFormMain::HandleFileDrag(QWidget* target, QDropEvent* event) {
     }
     std::vector<std::string> dropped;
     for (const QString& path : paths) dropped.push_back(ToBytes(path));
-    const DroppedFilesInput input = InputForDroppedFiles(dropped);
-    EditInputFiles->setText(FromBytes(input.Text));
-    if (!input.LeftOut.empty()) Warn(input.LeftOut);
+    TakeInputFiles(dropped);
   });
   return true;
+}
+
+void TFormMain::TakeInputFiles(const std::vector<std::string>& paths) {
+  const DroppedFilesInput input = InputForDroppedFiles(paths);
+  EditInputFiles->setText(FromBytes(input.Text));
+  if (!input.LeftOut.empty()) Warn(input.LeftOut);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
@@ -96,6 +97,11 @@ class TFormMain : public QWidget, public LogSink {
   // Whether Play has been pressed and not stopped: its sound is being
   // rendered or plays.
   bool Playing() const { return playJob_ != nullptr || playingSound_ != 0; }
+
+  // Files dropped on the window or named on the command line (full paths,
+  // in the file system's bytes) fill the input box: one file, or their
+  // folder and a pattern; the log warns when some are left out.
+  void TakeInputFiles(const std::vector<std::string>& paths);
 
   // Controls on the window, in tab order.
   QFrame* Panel1;

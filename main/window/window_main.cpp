@@ -12,12 +12,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -27,10 +25,10 @@
 #include <vector>
 
 #include "main/core/InterruptCleanup.h"
-#include "main/window/DroppedFiles.h"
 #include "main/window/ImageControl.h"
 #include "main/window/TFormMain.h"
 #include "main/window/WindowCommandLine.h"
+#include "main/window/WindowTexts.h"
 
 namespace {
 
@@ -48,13 +46,13 @@ void ProvideTahoma() {
 // The arguments as the file system's bytes: file names need not be UTF-8.
 std::vector<std::string> ArgumentsOf(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
-// The input for files named on the command line, as full paths: taken as a
-// drop of the same files is.
-brasslark::DroppedFilesInput InputForFiles(const std::vector<std::string>& files) {
+// Files named on the command line as full paths, for the window to take as it
+// takes a drop of the same files.
+std::vector<std::string> FullPaths(const std::vector<std::string>& files) {
   std::vector<std::string> paths;
   std::error_code error;
   for (const std::string& file : files) paths.push_back(std::filesystem::absolute(file, error).string());
-  return brasslark::InputForDroppedFiles(paths);
+  return paths;
 }
 
 }  // namespace
@@ -72,18 +70,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const brasslark::WindowCommandLine commandLine =
       brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
-  const QString screenshotPath = QFile::decodeName(QByteArray::fromStdString(commandLine.ScreenshotPath));
+  const QString screenshotPath = brasslark::FromBytes(commandLine.ScreenshotPath);
   // The installed menu entry and icon, for the desktop to match the window with.
   QGuiApplication::setDesktopFileName(QStringLiteral("brasslark"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brasslark")));
   ProvideTahoma();
 
   brasslark::TFormMain form;
-  if (!commandLine.Files.empty()) {
-    const brasslark::DroppedFilesInput input = InputForFiles(commandLine.Files);
-    form.EditInputFiles->setText(QFile::decodeName(QByteArray::fromStdString(input.Text)));
-    if (!input.LeftOut.empty()) form.Warn(input.LeftOut);
-  }
+  if (!commandLine.Files.empty()) form.TakeInputFiles(FullPaths(commandLine.Files));
   form.show();
   if (screenshotPath.isEmpty()) return application.exec();
 

@@ -4,7 +4,6 @@
 #include "main/sound/plugin/SoundPlugin.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -30,11 +29,6 @@ void Tell(const std::string& text, char* error, std::size_t errorSize) {
   error[length] = '\0';
 }
 
-std::string AsSentence(std::string text) {
-  if (!text.empty()) text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
-  return text;
-}
-
 }  // namespace
 
 extern "C" {
@@ -43,7 +37,7 @@ BRASSLARK_SOUND_FUNCTION void* BrasslarkSoundOpen(char* error, std::size_t error
   try {
     auto sound = std::make_unique<brasslark::CommandLineSound>();
     if (!sound->HasDevice()) {
-      Tell(AsSentence(brasslark::NoSoundOutputText), error, errorSize);
+      Tell(brasslark::NoSoundOutputSentence, error, errorSize);
       return nullptr;
     }
     return sound.release();

@@ -27,19 +27,25 @@ class PrintingBoxes : public brasslark::MessageBoxes {
   }
 };
 
-// The window, created and shown.
+// The window, created and shown. Play plays through the sound output given,
+// or the system's default one when none is.
 class DrivenWindow {
  public:
-  explicit DrivenWindow(const QString& settingsPath) : form(SetupFor(settingsPath, boxes)) { form.show(); }
+  explicit DrivenWindow(const QString& settingsPath, std::shared_ptr<brasslark::SoundOutput> sound = nullptr)
+      : form(SetupFor(settingsPath, boxes, std::move(sound))) {
+    form.show();
+  }
 
   const std::shared_ptr<PrintingBoxes> boxes = std::make_shared<PrintingBoxes>();
   brasslark::TFormMain form;
 
  private:
-  static brasslark::FormMainSetup SetupFor(const QString& settingsPath, std::shared_ptr<PrintingBoxes> boxes) {
+  static brasslark::FormMainSetup SetupFor(const QString& settingsPath, std::shared_ptr<PrintingBoxes> boxes,
+                                           std::shared_ptr<brasslark::SoundOutput> sound) {
     brasslark::FormMainSetup setup;
     setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
     setup.messageBoxes = std::move(boxes);
+    setup.sound = std::move(sound);
     return setup;
   }
 };
