@@ -140,17 +140,19 @@ bool IsNumber(std::string_view s) {
 // - "-" before "$" is a negative hexadecimal number: "$" and its digits give a
 //   32-bit pattern as in TryToInteger, which is then negated within 32 bits, so
 //   "-$10" is -16 and "-$FFFFFFFF" is 1.
-int32_t NumberOf(std::string_view s) {
+int32_t NumberOf(std::string_view s) { return TryNumberOf(s).value_or(0); }
+
+std::optional<int32_t> TryNumberOf(std::string_view s) {
   std::string text = Trim(s);
   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-  if (!IsNumber(text)) return 0;
+  if (!IsNumber(text)) return std::nullopt;
   text = Trim(text);
   if (text.size() >= 2 && text[0] == '-' && text[1] == '$') {
     std::optional<int32_t> pattern = ReadInteger(std::string_view(text).substr(1));
-    if (!pattern) return 0;
+    if (!pattern) return std::nullopt;
     return static_cast<int32_t>(0u - static_cast<uint32_t>(*pattern));
   }
-  return ReadInteger(text).value_or(0);
+  return ReadInteger(text);
 }
 
 std::optional<int32_t> TryToInteger(std::string_view s) { return ReadInteger(s); }

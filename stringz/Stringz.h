@@ -19,6 +19,9 @@ bool IsNumber(std::string_view s);
 // Lenient reader: never raises; 0 for anything that is not a number, and for
 // digits beyond the 32-bit range.
 int32_t NumberOf(std::string_view s);
+// The number NumberOf reads, or nothing where it gives 0 for want of one: a
+// text that is not a number, or digits beyond the 32-bit range.
+std::optional<int32_t> TryNumberOf(std::string_view s);
 // Strict reader: after leading spaces the whole text is one number, an
 // optional sign and decimal digits, or "$", "x", "X", "0x" or "0X" and the
 // hexadecimal digits of a 32-bit pattern ("$FFFFFFFF" is -1); nothing for

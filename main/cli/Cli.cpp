@@ -3,16 +3,18 @@
 #include <cstddef>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include <CLI/CLI.hpp>
 
 #include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
+#include "main/cli/HelpFormatter.h"
 #include "main/cli/LevelOptions.h"
 #include "main/cli/PrepareCommand.h"
 #include "main/cli/PreviewCommand.h"
-#include "main/cli/SpeedHelp.h"
+#include "main/cli/SpeedOption.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
@@ -69,6 +71,7 @@ const char* const Footer =
     "Two more commands, each with its own --help:\n"
     "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE file\n"
     "  brasslark-cli preview IN.prg -o OUT.wav    hear what the Plus/4 will play\n"
+    "Their options may also stand ahead of the command's word (-q preview ...).\n"
     "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
     "\n"
     "Exit status: 0 every input converted; 3 finished, but some input was not\n"
@@ -115,6 +118,7 @@ std::string RoomHelp() {
 }
 
 void DefineOptions(CLI::App& app, CliArguments& arguments) {
+  UseHelpFormatter(app);
   app.description(Description);
   // The room is worked out from the real players, which only the help needs:
   // the parser asks for this part of the footer when it prints the help.
@@ -162,7 +166,9 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
       ->type_name("TEXT");
   app.add_flag("-1,--one-file", arguments.OneFile,
                "Append every input's complete output to the\none file named by --dest");
-  app.add_option("-s,--speed", arguments.SpeedText, SpeedOptionHelp())->type_name("TEXT");
+  app.add_option("-s,--speed", arguments.SpeedText, SpeedOptionHelp())
+      ->type_name("TEXT")
+      ->check(SpeedTextValidator());
   app.add_flag("-r,--keep-rate", arguments.KeepRate,
                "Replay speed from the sample's own rate\ninstead of --speed");
   AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb);
@@ -336,12 +342,8 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (!arguments.empty() && arguments.front() == "prepare") {
-    return RunPrepareCli({arguments.begin() + 1, arguments.end()}, out, err);
-  }
-  if (!arguments.empty() && arguments.front() == "preview") {
-    return RunPreviewCli({arguments.begin() + 1, arguments.end()}, out, err);
-  }
+  if (const std::optional<int> code = RunPrepareCli(arguments, out, err)) return *code;
+  if (const std::optional<int> code = RunPreviewCli(arguments, out, err)) return *code;
   CLI::App app("", "brasslark-cli");
   CliArguments parsed;
   DefineOptions(app, parsed);

@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "main/cli/CommandWord.h"
 #include "main/cli/ExitCodes.h"
+#include "main/cli/HelpFormatter.h"
 #include "main/cli/LevelOptions.h"
-#include "main/cli/SpeedHelp.h"
+#include "main/cli/SpeedOption.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/prepare/Prepare.h"
 
@@ -39,6 +41,7 @@ struct PrepareArguments {
 
 void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
   PrepareOptions& options = arguments.Options;
+  UseHelpFormatter(app);
   app.description(Description);
   app.footer(Footer);
   app.set_help_flag("-h,--help", "Print this help and exit");
@@ -49,7 +52,9 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
   app.add_option("-o,--output", options.OutputPath, "The WAVE file to write")
       ->type_name("OUT.wav")
       ->required();
-  CLI::Option* speed = app.add_option("-s,--speed", options.SpeedText, SpeedOptionHelp())->type_name("TEXT");
+  CLI::Option* speed = app.add_option("-s,--speed", options.SpeedText, SpeedOptionHelp())
+                           ->type_name("TEXT")
+                           ->check(SpeedTextValidator());
   app.add_option("--rate", arguments.Rate,
                  "Rate in Hz instead of a speed: the nearest\nspeed's true rate is written")
       ->type_name("HZ")
@@ -72,12 +77,14 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
 
 }  // namespace
 
-int RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+std::optional<int> RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app("", "brasslark-cli prepare");
   PrepareArguments parsed;
   DefineOptions(app, parsed);
+  const std::optional<std::vector<std::string>> own = CommandArguments(app, "prepare", arguments);
+  if (!own) return std::nullopt;
   try {
-    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    app.parse(std::vector<std::string>(own->rbegin(), own->rend()));
   } catch (const CLI::Error& error) {
     return UsageExit(app, error, out, err);
   }

@@ -8,9 +8,12 @@
 #include <CLI/CLI.hpp>
 
 #include "main/audio/AudioTexts.h"
+#include "main/cli/CommandWord.h"
 #include "main/cli/DefinitionsOption.h"
 #include "main/cli/ExitCodes.h"
+#include "main/cli/HelpFormatter.h"
 #include "main/cli/PluginSound.h"
+#include "main/cli/SpeedOption.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
 #include "main/conversions/ConversionsFile.h"
@@ -53,6 +56,7 @@ struct PreviewArguments {
 };
 
 void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
+  UseHelpFormatter(app);
   app.description(Description);
   app.footer(std::string(Footer) + "\n" + DefinitionsLookupHelp + "\n" + Examples());
   app.set_help_flag("-h,--help", "Print this help and exit");
@@ -79,6 +83,7 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
   app.add_option("-s,--speed", arguments.SpeedText,
                  "Its replay speed (default \"" + SpeedHexText(DefaultSpeed) + "\")")
       ->type_name("TEXT")
+      ->check(SpeedTextValidator())
       ->needs(conversion);
   AddDefinitionsOption(app, arguments.IniPath)->needs(conversion);
   app.add_flag("-q,--quiet", arguments.Quiet, "No log lines on stdout; warnings and errors\nstill go to stderr");
@@ -118,14 +123,16 @@ void PlayPreview(const PreviewOptions& options, LogSink& sink) {
 
 }  // namespace
 
-int RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+std::optional<int> RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app("", "brasslark-cli preview");
   PreviewArguments parsed;
   DefineOptions(app, parsed);
+  const std::optional<std::vector<std::string>> own = CommandArguments(app, "preview", arguments);
+  if (!own) return std::nullopt;
   ConversionState state;
   DataFileSettings data;
   try {
-    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    app.parse(std::vector<std::string>(own->rbegin(), own->rend()));
     if (!parsed.Play && app.count("--output") == 0) {
       throw CLI::RequiredError("-o,--output (or --play, to hear the sound instead)");
     }

@@ -189,6 +189,20 @@ TEST(NumberOf, ReadsLenientlyAndNeverRaises) {
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(Shown(c.s));
     EXPECT_EQ(NumberOf(c.s), c.expected);
+    // None of these texts is a zero: 0 means no number.
+    EXPECT_EQ(TryNumberOf(c.s), c.expected == 0 ? std::nullopt : std::optional<int32_t>(c.expected));
+  }
+}
+
+// A text that holds the number zero is told apart from one that holds none.
+TEST(TryNumberOf, TellsZeroFromNoNumber) {
+  for (const char* zero : {"0", " 0 ", "$0", "-0", "000", "0,"}) {
+    SCOPED_TRACE(zero);
+    EXPECT_EQ(TryNumberOf(zero), std::optional<int32_t>(0));
+  }
+  for (const char* none : {"", " ", "fast", "0.5", "0x0", "$"}) {
+    SCOPED_TRACE(none);
+    EXPECT_EQ(TryNumberOf(none), std::nullopt);
   }
 }
 

@@ -296,6 +296,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"MissingInput", {"--ini", "{ini}", "-d", "{dest}"}, 2},
         ExitCase{"EmptyInput", {"--ini", "{ini}", "-d", "{dest}", ""}, 2},
         ExitCase{"MissingDest", {"--ini", "{ini}", "{dir}in.wav"}, 2},
+        // A speed text that holds no number would play at the timer's
+        // slowest, 14 Hz: a slip of the keyboard, told before anything is
+        // written, in every command that takes a speed.
+        ExitCase{"SpeedNotANumber", {"--ini", "{ini}", "-s", "fast", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"SpeedBeyondThirtyTwoBits", {"--ini", "{ini}", "-s", "99999999999", "-d", "{dest}", "{dir}in.wav"}, 2},
+        // "--speed=" gives the empty text, which holds no number; the flag or
+        // option behind it stays what it is.
+        ExitCase{"EmptySpeedTextBeforeAFlag", {"--ini", "{ini}", "--speed=", "-r", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"EmptySpeedTextBeforeAnOption",
+                 {"--ini", "{ini}", "--speed=", "--color", "2", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"PrepareSpeedNotANumber", {"prepare", "{dir}in.wav", "-s", "fast", "-o", "{dest}in.prg"}, 2},
+        ExitCase{"PreviewSpeedNotANumber",
+                 {"preview", "{dir}in.wav", "-c", "1", "--ini", "{ini}", "-s", "x80", "-o", "{dest}in.prg"}, 2},
         ExitCase{"EmptyDest", {"--ini", "{ini}", "-d", "", "{dir}in.wav"}, 2},
         // The narrowest widths that the window's enabled buttons allow:
         // 2 values fit 1 bit, 4 values 2 bits, 9 values 4 bits.
@@ -664,13 +677,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"KeepRate", {"-r"}, 1,
                    WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SampleRate, "$80"), "ramp.prg"},
         OptionCase{"Colour", {"--color", "2"}, 1, WithColour(Options(OutputKind::Program, 1), 2), "ramp.prg"},
-        // "--speed=" gives the empty text, as an empty speed box does; the
-        // flag behind it is a flag, not the speed.
-        OptionCase{"EmptySpeedTextBeforeAFlag", {"--speed=", "-r"}, 1,
-                   WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SampleRate, ""), "ramp.prg"},
-        OptionCase{"EmptySpeedTextBeforeAnOption", {"--speed=", "--color", "2"}, 1,
-                   WithColour(WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SpeedText, ""), 2),
-                   "ramp.prg"},
+        // Every form of number the speed box reads: blanks around it, commas.
+        OptionCase{"SpeedTextAsTheBoxReadsIt", {"-s", " 2,00 "}, 1,
+                   WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SpeedText, " 2,00 "), "ramp.prg"},
         OptionCase{"OneFile", {"-1", "-k", "data"}, 1, OneFile(Options(OutputKind::Data, 1)), "all.bin"},
         OptionCase{"AllAtOnce", {"-1", "-c", "2", "-b", "4", "-s", "$40", "--color", "15"}, 2,
                    WithColour(OneFile(WithSpeed(Options(OutputKind::Program, 4), SpeedSource::SpeedText, "$40")), 15),

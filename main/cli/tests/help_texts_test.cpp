@@ -41,4 +41,20 @@ INSTANTIATE_TEST_SUITE_P(Commands, DefinitionsHelpTest,
                          testing::Values(HelpCase{"Convert", {"--help"}}, HelpCase{"Preview", {"preview", "--help"}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+class HelpLayoutTest : public testing::TestWithParam<HelpCase> {};
+
+// CLI11 would glue "Excludes: --no-normalize --gain" or "Needs: --conversion"
+// onto an option's name, where they read as part of it.
+TEST_P(HelpLayoutTest, GluesNothingOntoAnOptionsName) {
+  const testsupport::CliRun run = RunCliCaptured(GetParam().Arguments);
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_NE(run.Out.find("  -q,--quiet "), std::string::npos) << run.Out;
+  for (const char* glued : {"Excludes", "Needs"}) EXPECT_EQ(run.Out.find(glued), std::string::npos) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpLayoutTest,
+                         testing::Values(HelpCase{"Convert", {"--help"}}, HelpCase{"Prepare", {"prepare", "--help"}},
+                                         HelpCase{"Preview", {"preview", "--help"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
