@@ -19,13 +19,14 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # captions at their designed widths.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "8-bit sound samples to Commodore Plus/4 and C16 programs")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sound samples and recordings to Commodore Plus/4 and C16 programs")
 # The summary above is the description's first line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Quendrel's Brasslark turns 8-bit sound samples (raw, RIFF WAVE, Impulse
-Tracker and Scream Tracker samples) into data for the TED chip of the
-Commodore Plus/4 and C16: a runnable program that plays the sample through
-the volume register, the packed data alone, or assembler source text.
+    "Quendrel's Brasslark turns sound samples and recordings (WAVE of every
+kind, FLAC, Ogg, MP3, AIFF; 8-bit raw, RIFF WAVE, Impulse Tracker and Scream
+Tracker samples) into data for the TED chip of the Commodore Plus/4 and C16:
+a runnable program that plays the sound through the volume register, the
+packed data alone, or assembler source text.
 .
 The package holds the window (brasslark), the command line (brasslark-cli)
 with its prepare and preview commands, and the conversion definitions.")

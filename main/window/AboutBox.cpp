@@ -7,8 +7,8 @@ namespace brasslark {
 
 QString AboutText(const QString& conversionsPath) {
   return QStringLiteral("Quendrel's Brasslark " BRASSLARK_VERSION "\n\n"
-                        "Turns 8-bit sound samples into data and runnable programs for the Commodore Plus/4 "
-                        "and C16.\n\n"
+                        "Turns sound samples and recordings into data and runnable programs for the "
+                        "Commodore Plus/4 and C16.\n\n"
                         "Conversions: ") +
          conversionsPath;
 }

@@ -12,11 +12,12 @@ constexpr int ExitDone = 0;
 constexpr int ExitUsage = 2;
 
 const char* const Description =
-    "Opens the window of Quendrel's Brasslark, which turns 8-bit sound samples\n"
-    "(raw, RIFF WAVE, Impulse Tracker and Scream Tracker samples) into data for\n"
-    "the Commodore Plus/4 TED chip: a runnable program with its own player, the\n"
-    "packed data alone, or assembler source. Every step is reported in the\n"
-    "window's log pane; brasslark-cli does the same without a window.\n";
+    "Opens the window of Quendrel's Brasslark, which turns sound samples and\n"
+    "recordings (WAVE of every kind, FLAC, Ogg, MP3, AIFF; 8-bit raw, RIFF WAVE,\n"
+    "Impulse Tracker and Scream Tracker samples) into data for the Commodore\n"
+    "Plus/4 TED chip: a runnable program with its own player, the packed data\n"
+    "alone, or assembler source. Every step is reported in the window's log\n"
+    "pane; brasslark-cli does the same without a window.\n";
 
 std::string Footer() {
   return "Files named here fill the input box as files dropped onto the window do:\n"

@@ -99,6 +99,18 @@ TEST_P(ManualPageTest, NamesTheInstalledDefinitionsFileAndNotTheBuildTree) {
   EXPECT_EQ(text.find(buildFolder), std::string::npos) << text;
 }
 
+// The NAME line, which apropos and man -k show, says what the program turns
+// into programs: recordings of every kind as well as 8-bit samples.
+TEST_P(ManualPageTest, NameLineSaysSoundSamplesAndRecordings) {
+  const std::string text = Rendered();
+  const std::size_t name = text.find("\nNAME\n");
+  ASSERT_NE(name, std::string::npos) << text;
+  const std::size_t line = text.find_first_not_of(' ', name + 6);
+  const std::string nameLine = text.substr(line, text.find('\n', line) - line);
+  EXPECT_NE(nameLine.find(GetParam().Program + std::string(" - ")), std::string::npos) << nameLine;
+  EXPECT_NE(nameLine.find("sound samples and recordings"), std::string::npos) << nameLine;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ManualPageTest,
                          testing::Values(PageCase{"brasslark-cli", CommandLineHelps},
                                          PageCase{"brasslark", WindowHelps}),

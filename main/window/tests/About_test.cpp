@@ -68,6 +68,8 @@ class AboutTest : public QObject {
     QVERIFY2(text.startsWith(QString::fromStdString("Quendrel's Brasslark " + testsupport::ProjectVersion() + "\n")),
              qPrintable(text));
     QVERIFY2(text.endsWith("Conversions: " + world.IniPath()), qPrintable(text));
+    // Recordings are the main path, not only 8-bit samples.
+    QVERIFY2(text.contains("Turns sound samples and recordings into"), qPrintable(text));
     QVERIFY(world.boxes->errors.isEmpty());
   }
 
