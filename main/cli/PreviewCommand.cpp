@@ -31,7 +31,14 @@ const char* const Description =
     "table to the TED's output level, for as long as the player holds it.\n"
     "A packed data file plays with the conversion, width and speed named by\n"
     "-c, -b and -s. With --play the sound plays through the default sound\n"
-    "output instead, and the command ends when it has played (Ctrl-C stops it).\n";
+    "output instead, and the command ends when it has played (Ctrl-C stops it).\n"
+    "\n"
+    "The levels follow one published model of the TED's output: a D/A byte gives\n"
+    "its volume (0-8) times its enabled voices, 17 evenly spaced levels from 0 to\n"
+    "16, the 8-bit player's locked voices add half steps, and a 10 kHz low-pass\n"
+    "stands in for the machine's output stage. Emulators model the TED otherwise\n"
+    "and differ from each other, so a program may sound different in an emulator:\n"
+    "one common emulator plays D/A bytes far quieter and mostly on one level.\n";
 
 const char* const Footer =
     "Exit status: 0 done, 1 an error ended the command (nothing is written),\n"

@@ -130,4 +130,17 @@ TEST(CommandLineManualPage, HasASectionForEachCommand) {
   EXPECT_NE(text.find("brasslark-cli preview"), std::string::npos);
 }
 
+// The preview's levels are one model of the TED's output among several: its
+// section names the model and warns that an emulator may sound different.
+TEST(CommandLineManualPage, PreviewNamesItsModelOfTheTed) {
+  const std::string text =
+      Output("LC_ALL=C MANWIDTH=200 man -l '" BRASSLARK_MANUAL_DIR "/brasslark-cli.1.gz' 2>/dev/null");
+  const std::size_t preview = text.find("\nPREVIEW COMMAND\n");
+  ASSERT_NE(preview, std::string::npos) << text;
+  // man justifies and breaks the lines: words are compared with single spaces.
+  const std::string section = std::regex_replace(text.substr(preview), std::regex("\\s+"), " ");
+  EXPECT_NE(section.find("one published model of the TED's output"), std::string::npos) << section;
+  EXPECT_NE(section.find("may sound different in an emulator"), std::string::npos) << section;
+}
+
 }  // namespace
