@@ -49,7 +49,11 @@ TEST_P(ToolsRunTest, BuildsBothAndShowsTheWindowOnAVirtualDisplay) {
   const std::string err = dir / "err.txt";
   const std::string picture = dir / "window.png";
   const std::string build = BuildFolder();
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+  // Under the sanitizers the window is leak-checked as everywhere, but for
+  // what the X11 platform's D-Bus library keeps (window_on_display.supp).
+  const std::string suppressions = "LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=" BRASSLARK_SOURCE_DIR
+                                   "/main/cli/tests/window_on_display.supp\" ";
+  const std::string command = suppressions + "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                               GetParam().environment + " XDG_CONFIG_HOME='" + (dir / "config") +
                               "' BRASSLARK_BUILD_DIR='" + build + "' bash '" BRASSLARK_SOURCE_DIR
                               "/tools/run' --screenshot '" + picture + "' >'" + out + "' 2>'" + err + "'";
