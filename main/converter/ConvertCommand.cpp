@@ -1,7 +1,6 @@
 #include "main/converter/ConvertCommand.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "main/core/PathParts.h"
 #include "main/platform/FileSystem.h"
 #include "main/platform/NamePattern.h"
+#include "main/platform/PathSyntax.h"
 
 namespace brasslark {
 
@@ -40,22 +40,23 @@ std::vector<MatchedEntry> MatchingEntries(const std::string& folder, const std::
   const platform::NamePattern pattern(namePattern);
   const std::string folderPath = folder.empty() ? std::string(".") : folder;
   std::vector<MatchedEntry> entries;
-  const int error = platform::ListFolder(folderPath, [&](const char* name, platform::EntryKind kind) {
-    if (pattern.Matches(name) && !IsTemporaryFileName(name)) entries.push_back({name, kind});
-  });
-  if (error == ENOENT || error == ENOTDIR) return {};
-  if (error != 0) throw FileErrorFor(error, folderPath);
+  const platform::SystemError error =
+      platform::ListFolder(folderPath, [&](const char* name, platform::EntryKind kind) {
+        if (pattern.Matches(name) && !IsTemporaryFileName(name)) entries.push_back({name, kind});
+      });
+  if (error.Is(platform::Cause::NotFound)) return {};
+  if (error) throw FileErrorFor(error, folderPath);
   std::sort(entries.begin(), entries.end());
   return entries;
 }
 
-// A destination that names an existing folder but lacks the final "/" is
-// meant as that folder; with the one-file option it names the common file.
+// A destination that names an existing folder but lacks the final separator
+// is meant as that folder; with the one-file option it names the common file.
 ConvertOptions WithDestinationFolder(const ConvertOptions& options) {
   ConvertOptions result = options;
-  if (!options.OneFile && !options.DestText.empty() && !options.DestText.ends_with('/') &&
+  if (!options.OneFile && !options.DestText.empty() && !platform::EndsWithSeparator(options.DestText) &&
       FolderExists(options.DestText)) {
-    result.DestText += '/';
+    result.DestText = AsFolder(options.DestText);
   }
   return result;
 }

@@ -12,7 +12,7 @@ enum class OutputKind { Program, Data, Source };
 // Everything one Convert press reads from the window (or the command line).
 struct ConvertOptions : PlayerOptions {
   std::string InputText;  // one file, or a pattern holding "*" or "?"; untrimmed
-  std::string DestText;   // folder prefix ending in "/", or the common file with OneFile
+  std::string DestText;   // folder prefix ending in a separator, or the common file with OneFile
   OutputKind Kind = OutputKind::Program;
   bool OneFile = false;   // append every input's complete output to DestText
   // How loud a recording is made on the way; the converter's own 8-bit

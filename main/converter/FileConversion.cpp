@@ -16,6 +16,7 @@
 #include "main/converter/QuietSamples.h"
 #include "main/converter/RecordingInput.h"
 #include "main/core/FileError.h"
+#include "main/core/PathParts.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
 
@@ -32,9 +33,6 @@ std::span<uint8_t> FirstBytes(std::vector<uint8_t>& buffer, std::size_t count) {
 
 // The line that says a file is not converted, as it always has.
 constexpr const char* UnrecognizedLine = "Unrecognized format. Sorry... :-(";
-
-// A path as the user names a folder: with its final "/".
-std::string AsFolder(const std::string& path) { return path.ends_with('/') ? path : path + "/"; }
 
 // The error that names the destination as the cause, when it is why the
 // output could not be made. The file system is asked only once the output

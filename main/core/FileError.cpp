@@ -1,35 +1,36 @@
 #include "main/core/FileError.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace brasslark {
 
 namespace {
 
-FileFailure FailureOf(int errorNumber) {
-  switch (errorNumber) {
-    case ENOENT:
-    case ENOTDIR:
+using platform::Cause;
+
+FileFailure FailureOf(const platform::SystemError& error) {
+  switch (error.Why()) {
+    case Cause::NotFound:
       return FileFailure::NotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
+    case Cause::AccessDenied:
+    case Cause::IsFolder:
       return FileFailure::AccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case Cause::DiskFull:
       return FileFailure::DiskFull;
-    default:
-      return FileFailure::Other;
+    case Cause::None:
+    case Cause::AlreadyExists:
+    case Cause::TooManyLinks:
+    case Cause::NameTooLong:
+    case Cause::DeviceFailure:
+    case Cause::Interrupted:
+    case Cause::Other:
+      break;
   }
+  return FileFailure::Other;
 }
 
 }  // namespace
 
-std::string FileErrorReason(int errorNumber) {
-  switch (FailureOf(errorNumber)) {
+std::string FileErrorReason(const platform::SystemError& error) {
+  switch (FailureOf(error)) {
     case FileFailure::NotFound:
       return "File not found";
     case FileFailure::AccessDenied:
@@ -39,11 +40,11 @@ std::string FileErrorReason(int errorNumber) {
     case FileFailure::Other:
       break;
   }
-  return "I/O error " + std::to_string(errorNumber) + " (" + std::strerror(errorNumber) + ")";
+  return "I/O error " + std::to_string(error.Code()) + " (" + error.Words() + ")";
 }
 
-FileError FileErrorFor(int errorNumber, const std::string& path) {
-  return FileError(FileErrorReason(errorNumber) + ": " + path, FailureOf(errorNumber));
+FileError FileErrorFor(const platform::SystemError& error, const std::string& path) {
+  return FileError(FileErrorReason(error) + ": " + path, FailureOf(error));
 }
 
 }  // namespace brasslark

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "main/platform/SystemError.h"
+
 namespace brasslark {
 
 // What kind of failure a FileError is, for a caller that can name its cause
@@ -23,11 +25,12 @@ class FileError : public std::runtime_error {
   FileFailure failure_;
 };
 
-// The user's words for an errno value: "File not found", "File access denied",
-// "Disk full", or "I/O error N (description)" for anything else.
-std::string FileErrorReason(int errorNumber);
+// The user's words for a system's error: "File not found", "File access
+// denied", "Disk full", or "I/O error N (description)" for anything else,
+// with the system's own number and description.
+std::string FileErrorReason(const platform::SystemError& error);
 
-// Builds the error for a failed operation on path from errno.
-FileError FileErrorFor(int errorNumber, const std::string& path);
+// Builds the error for a failed operation on path.
+FileError FileErrorFor(const platform::SystemError& error, const std::string& path);
 
 }  // namespace brasslark

@@ -17,9 +17,9 @@ ScopedFileOperationHook::ScopedFileOperationHook(FileOperationHook hook) { Curre
 
 ScopedFileOperationHook::~ScopedFileOperationHook() { CurrentHook() = nullptr; }
 
-int InjectedError(FileOperation operation) {
+platform::SystemError InjectedError(FileOperation operation) {
   const FileOperationHook& hook = CurrentHook();
-  return hook ? hook(operation) : 0;
+  return hook ? hook(operation) : platform::SystemError();
 }
 
 }  // namespace brasslark

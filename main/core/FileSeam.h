@@ -9,12 +9,14 @@
 
 #include <functional>
 
+#include "main/platform/SystemError.h"
+
 namespace brasslark {
 
 enum class FileOperation { Open, Size, Seek, Read, Create, Write, Close, Rename, Truncate, OpenFolder };
 
-// Gives the error number the operation is to fail with, or 0 to let it run.
-using FileOperationHook = std::function<int(FileOperation)>;
+// Gives the error the operation is to fail with, or none to let it run.
+using FileOperationHook = std::function<platform::SystemError(FileOperation)>;
 
 // Sets the hook for as long as the object lives.
 class ScopedFileOperationHook {
@@ -25,8 +27,8 @@ class ScopedFileOperationHook {
   ScopedFileOperationHook& operator=(const ScopedFileOperationHook&) = delete;
 };
 
-// The error number the hook makes this operation fail with, or 0 when it is
-// to run.
-int InjectedError(FileOperation operation);
+// The error the hook makes this operation fail with, or none when it is to
+// run.
+platform::SystemError InjectedError(FileOperation operation);
 
 }  // namespace brasslark

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -18,7 +17,9 @@ namespace {
 using platform::EntryKind;
 using platform::FileHandle;
 using platform::FileStatus;
+using platform::Cause;
 using platform::OpenMode;
+using platform::SystemError;
 
 // Longest chain of symbolic links followed before giving up, as the kernel does.
 constexpr int MaxLinkHops = 40;
@@ -27,14 +28,14 @@ constexpr std::size_t MaxNameInTemporary = 150;
 
 // The error the seam injects into operation, or else the error of doing it.
 template <typename Call>
-int Checked(FileOperation operation, Call call) {
-  if (const int injected = InjectedError(operation)) return injected;
+SystemError Checked(FileOperation operation, Call call) {
+  if (const SystemError injected = InjectedError(operation)) return injected;
   return call();
 }
 
 // The folder part of path, opened, and the name behind it; a path that ends
-// in "/" names the folder itself.
-int OpenFolderOf(const std::string& path, platform::FolderHandle& folder, std::string& name) {
+// in a separator names the folder itself.
+SystemError OpenFolderOf(const std::string& path, platform::FolderHandle& folder, std::string& name) {
   const std::string folderPath = FolderPart(path);
   name = path.substr(folderPath.size());
   if (name.empty() && !folderPath.empty()) name = ".";
@@ -47,17 +48,18 @@ int OpenFolderOf(const std::string& path, platform::FolderHandle& folder, std::s
 // target lies in the link's own folder. Gives the error that ends the
 // search; looking at the last name may fail (lookError), which only tells
 // what is there.
-int FollowLinks(platform::FolderHandle& folder, std::string& name, int& lookError, FileStatus& found) {
+SystemError FollowLinks(platform::FolderHandle& folder, std::string& name, SystemError& lookError,
+                        FileStatus& found) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
     lookError = platform::LinkStatusOf(folder.Reference(), name, found);
-    if (lookError != 0 || found.Kind != EntryKind::SymbolicLink) return 0;
+    if (lookError || found.Kind != EntryKind::SymbolicLink) return {};
     std::string target;
-    if (const int error = platform::ReadLink(folder.Reference(), name, target)) return error;
+    if (const SystemError error = platform::ReadLink(folder.Reference(), name, target)) return error;
     const std::string targetFolder = FolderPart(target);
     if (!targetFolder.empty()) {
       platform::FolderHandle next;
-      if (const int error = Checked(FileOperation::OpenFolder,
-                                    [&] { return next.Open(folder.Reference(), targetFolder); })) {
+      if (const SystemError error = Checked(FileOperation::OpenFolder,
+                                            [&] { return next.Open(folder.Reference(), targetFolder); })) {
         return error;
       }
       folder = std::move(next);
@@ -65,12 +67,12 @@ int FollowLinks(platform::FolderHandle& folder, std::string& name, int& lookErro
     name = target.substr(targetFolder.size());
     if (name.empty()) name = ".";
   }
-  return ELOOP;
+  return SystemError::Of(Cause::TooManyLinks);
 }
 
 // Closing that the seam can make fail; the file is closed either way.
-int CloseFile(FileHandle& file) {
-  if (const int injected = InjectedError(FileOperation::Close)) {
+SystemError CloseFile(FileHandle& file) {
+  if (const SystemError injected = InjectedError(FileOperation::Close)) {
     (void)file.Close();
     return injected;
   }
@@ -79,24 +81,24 @@ int CloseFile(FileHandle& file) {
 
 // Creates a new, empty file beside the one named target in folder, under a
 // name no one else uses, with the permissions a newly created file gets.
-int CreateTemporaryBeside(platform::FolderReference folder, const std::string& target, std::string& temporaryName,
+SystemError CreateTemporaryBeside(platform::FolderReference folder, const std::string& target, std::string& temporaryName,
                           FileHandle& file) {
   static std::atomic<unsigned> counter{0};
   static const uint64_t processId = platform::ProcessId();
   const std::string name = target.substr(0, MaxNameInTemporary);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryName = "." + name + "." + std::to_string(processId) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-    if (const int injected = InjectedError(FileOperation::Create)) return injected;
-    const int error = file.Open(folder, temporaryName, OpenMode::CreateNew);
-    if (error != EEXIST) return error;
+    if (const SystemError injected = InjectedError(FileOperation::Create)) return injected;
+    const SystemError error = file.Open(folder, temporaryName, OpenMode::CreateNew);
+    if (!error.Is(Cause::AlreadyExists)) return error;
   }
-  return EEXIST;
+  return SystemError::Of(Cause::AlreadyExists);
 }
 
 // What stands at path, links followed; nothing when it cannot be looked at.
 std::optional<FileStatus> StatusIfThere(const std::string& path) {
   FileStatus status;
-  if (platform::StatusOf(path, status) != 0) return std::nullopt;
+  if (platform::StatusOf(path, status)) return std::nullopt;
   return status;
 }
 
@@ -104,6 +106,25 @@ std::optional<FileStatus> StatusIfThere(const std::string& path) {
 bool IsFileAt(const platform::FileIdentity& identity, const std::string& path) {
   const std::optional<FileStatus> status = StatusIfThere(path);
   return status && status->Identity == identity;
+}
+
+// Opens the common file name in folder for appending, or creates it when
+// there is none. Creating is exclusive: a file that another process made in
+// the meantime is appended to, never emptied, and createdNew says which.
+SystemError OpenForAppending(platform::FolderReference folder, const std::string& name, FileHandle& file,
+                             bool& createdNew) {
+  createdNew = false;
+  FileStatus existing;
+  const bool there = !platform::StatusOf(folder, name, existing) && existing.Kind != EntryKind::Folder;
+  if (!there) {
+    const SystemError error =
+        Checked(FileOperation::Create, [&] { return file.Open(folder, name, OpenMode::CreateNew); });
+    if (!error.Is(Cause::AlreadyExists)) {
+      createdNew = !error;
+      return error;
+    }
+  }
+  return Checked(FileOperation::Open, [&] { return file.Open(folder, name, OpenMode::Append); });
 }
 
 }  // namespace
@@ -138,17 +159,20 @@ bool IsSameFile(const std::string& path, const std::string& otherPath) {
 }
 
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
-  if (const int error = Checked(FileOperation::Open, [&] { return file_.Open(path_, OpenMode::Read); })) {
+  if (const SystemError error = Checked(FileOperation::Open, [&] { return file_.Open(path_, OpenMode::Read); })) {
     throw FileErrorFor(error, path_);
   }
 }
 
 std::optional<InputFile> InputFile::OpenIfExists(std::string path) {
   // Opened first and looked at through the open file, which in a batch saves
-  // a look-up per file; the path is asked again only when opening fails.
+  // a look-up per file. Only "nothing is there" makes it nothing: any other
+  // cause (a loop of links, a name too long, no permission) is the user's to
+  // hear, and the open says it as well as a look at the path would.
   FileHandle handle;
-  if (const int openError = Checked(FileOperation::Open, [&] { return handle.Open(path, OpenMode::Read); })) {
-    if (!FileExists(path)) return std::nullopt;
+  if (const SystemError openError =
+          Checked(FileOperation::Open, [&] { return handle.Open(path, OpenMode::Read); })) {
+    if (openError.Is(Cause::NotFound)) return std::nullopt;
     throw FileErrorFor(openError, path);
   }
   std::optional<InputFile> file(std::in_place, InputFile(std::move(path), std::move(handle)));
@@ -169,7 +193,7 @@ InputFile::~InputFile() = default;
 FileStatus InputFile::Status() const {
   if (status_) return *status_;
   FileStatus status;
-  if (const int error = Checked(FileOperation::Size, [&] { return file_.Status(status); })) {
+  if (const SystemError error = Checked(FileOperation::Size, [&] { return file_.Status(status); })) {
     throw FileErrorFor(error, path_);
   }
   return status;
@@ -183,14 +207,14 @@ bool InputFile::IsSameFileAs(const std::string& path) const { return IsFileAt(Id
 
 void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   // A positioned read: the seek is part of every read.
-  if (const int error = InjectedError(FileOperation::Seek)) throw FileErrorFor(error, path_);
+  if (const SystemError error = InjectedError(FileOperation::Seek)) throw FileErrorFor(error, path_);
   std::size_t done = 0;
   while (done < buffer.size()) {
     std::size_t got = 0;
-    const int error = Checked(FileOperation::Read, [&] {
+    const SystemError error = Checked(FileOperation::Read, [&] {
       return file_.ReadAt(offset + static_cast<int64_t>(done), buffer.subspan(done), got);
     });
-    if (error != 0) throw FileErrorFor(error, path_);
+    if (error) throw FileErrorFor(error, path_);
     if (got == 0) throw FileError("Read beyond end of file: " + path_);
     done += got;
   }
@@ -198,13 +222,13 @@ void InputFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
 
 void InputFile::Close() {
   if (!file_.IsOpen()) return;
-  if (const int error = CloseFile(file_)) throw FileErrorFor(error, path_);
+  if (const SystemError error = CloseFile(file_)) throw FileErrorFor(error, path_);
 }
 
 std::string ReadWholeFile(const std::string& path) {
   FileStatus status;
-  if (const int error = platform::StatusOf(path, status)) throw FileErrorFor(error, path);
-  if (status.Kind == EntryKind::Folder) throw FileErrorFor(EISDIR, path);
+  if (const SystemError error = platform::StatusOf(path, status)) throw FileErrorFor(error, path);
+  if (status.Kind == EntryKind::Folder) throw FileErrorFor(SystemError::Of(Cause::IsFolder), path);
   InputFile input(path);
   std::string bytes(static_cast<std::size_t>(input.Size()), '\0');
   input.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
@@ -228,8 +252,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       file_(std::move(other.file_)),
       tempName_(std::exchange(other.tempName_, std::string())),
       replacesExisting_(other.replacesExisting_),
-      oldOwnership_(other.oldOwnership_),
-      newOwnership_(other.newOwnership_),
+      oldTakeOver_(other.oldTakeOver_),
+      newTakeOver_(other.newTakeOver_),
       oldLength_(other.oldLength_),
       createdNew_(other.createdNew_),
       regularFile_(other.regularFile_),
@@ -243,13 +267,13 @@ OutputPlace OutputPlace::Find(const std::string& path) {
   OutputPlace place;
   place.path_ = path;
   place.error_ = OpenFolderOf(path, place.folder_, place.name_);
-  if (place.error_ == 0) place.error_ = FollowLinks(place.folder_, place.name_, place.lookError_, place.found_);
-  if (place.error_ == 0) place.error_ = InjectedError(FileOperation::Size);
+  if (!place.error_) place.error_ = FollowLinks(place.folder_, place.name_, place.lookError_, place.found_);
+  if (!place.error_) place.error_ = InjectedError(FileOperation::Size);
   return place;
 }
 
 bool OutputPlace::Holds(const platform::FileIdentity& identity) const {
-  return error_ == 0 && lookError_ == 0 && found_.Identity == identity;
+  return !error_ && !lookError_ && found_.Identity == identity;
 }
 
 OutputFile OutputFile::Replace(const std::string& path) { return Replace(OutputPlace::Find(path)); }
@@ -257,69 +281,61 @@ OutputFile OutputFile::Replace(const std::string& path) { return Replace(OutputP
 OutputFile OutputFile::Replace(OutputPlace place) {
   OutputFile file(std::move(place.path_), Method::Rename);
   const std::string& path = file.path_;
-  if (place.error_ != 0) throw FileErrorFor(place.error_, path);
+  if (place.error_) throw FileErrorFor(place.error_, path);
   file.folder_ = std::move(place.folder_);
   file.name_ = std::move(place.name_);
   const platform::FolderReference folder = file.folder_.Reference();
   const FileStatus& found = place.found_;
-  if (place.lookError_ != 0) {
-    if (place.lookError_ != ENOENT) throw FileErrorFor(place.lookError_, path);
+  if (place.lookError_) {
+    if (!place.lookError_.Is(Cause::NotFound)) throw FileErrorFor(place.lookError_, path);
   } else if (found.Kind == EntryKind::Folder) {
-    throw FileErrorFor(EISDIR, path);
+    throw FileErrorFor(SystemError::Of(Cause::IsFolder), path);
   } else if (found.Kind == EntryKind::Regular) {
     // Renaming over a file needs only the folder's permission; a file that
     // the user may not write is refused, as rewriting it in place would be.
-    if (const int error = platform::CheckWritable(folder, file.name_)) throw FileErrorFor(error, path);
+    if (const SystemError error = platform::CheckWritable(folder, file.name_)) throw FileErrorFor(error, path);
     file.replacesExisting_ = true;
-    file.oldOwnership_ = found.Ownership;
+    file.oldTakeOver_ = found.TakeOverFrom;
   } else {
     // A device or a pipe cannot be swapped for a file without breaking what
     // reads from it, so it is written in place.
     file.method_ = Method::InPlace;
-    if (const int error = Checked(FileOperation::Create,
-                                  [&] { return file.file_.Open(folder, file.name_, OpenMode::Overwrite); })) {
+    if (const SystemError error = Checked(
+            FileOperation::Create, [&] { return file.file_.Open(folder, file.name_, OpenMode::Overwrite); })) {
       throw FileErrorFor(error, path);
     }
     return file;
   }
-  int error = 0;
+  SystemError error;
   {
     // The temporary file never exists unrecorded.
     const InterruptCleanupLock lock;
     error = CreateTemporaryBeside(folder, file.name_, file.tempName_, file.file_);
-    if (error == 0) file.interruptRecord_.RecordTemporary(lock, folder, file.tempName_);
+    if (!error) file.interruptRecord_.RecordTemporary(lock, folder, file.tempName_);
   }
-  if (error != 0) {
+  if (error) {
     file.tempName_.clear();
     throw FileErrorFor(error, path);
   }
   if (file.replacesExisting_) {
     FileStatus created;
-    if (const int statusError = file.file_.Status(created)) file.Fail(statusError);
-    file.newOwnership_ = created.Ownership;
+    if (const SystemError statusError = file.file_.Status(created)) file.Fail(statusError);
+    file.newTakeOver_ = created.TakeOverFrom;
   }
   return file;
 }
 
 OutputFile OutputFile::Append(const std::string& path) {
   OutputFile file(path, Method::Append);
-  if (const int error = OpenFolderOf(path, file.folder_, file.name_)) throw FileErrorFor(error, path);
+  if (const SystemError error = OpenFolderOf(path, file.folder_, file.name_)) throw FileErrorFor(error, path);
   const platform::FolderReference folder = file.folder_.Reference();
   // From opening the file to recording it: an interrupt finds it recorded
   // or not yet touched.
   const InterruptCleanupLock lock;
-  int error = 0;
-  FileStatus existing;
-  if (platform::StatusOf(folder, file.name_, existing) == 0 && existing.Kind != EntryKind::Folder) {
-    error = Checked(FileOperation::Open, [&] { return file.file_.Open(folder, file.name_, OpenMode::Append); });
-  } else {
-    error = Checked(FileOperation::Create,
-                    [&] { return file.file_.Open(folder, file.name_, OpenMode::CreateOrEmpty); });
-    file.createdNew_ = error == 0;
-  }
-  if (error != 0) throw FileErrorFor(error, path);
+  const SystemError error = OpenForAppending(folder, file.name_, file.file_, file.createdNew_);
+  if (error) throw FileErrorFor(error, path);
   FileStatus status;
-  if (const int statusError = Checked(FileOperation::Size, [&] { return file.file_.Status(status); })) {
+  if (const SystemError statusError = Checked(FileOperation::Size, [&] { return file.file_.Status(status); })) {
     file.FailLocked(lock, statusError);
   }
   file.regularFile_ = status.Kind == EntryKind::Regular;
@@ -340,15 +356,17 @@ void OutputFile::Write(std::span<const uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::size_t written = 0;
-    const int error = Checked(FileOperation::Write, [&] { return file_.Write(bytes.subspan(done), written); });
-    if (error != 0) {
+    const SystemError error =
+        Checked(FileOperation::Write, [&] { return file_.Write(bytes.subspan(done), written); });
+    if (error) {
       if (lock) FailLocked(*lock, error);
       Fail(error);
     }
     // A write that makes no progress means the medium takes no more.
     if (written == 0) {
-      if (lock) FailLocked(*lock, ENOSPC);
-      Fail(ENOSPC);
+      const SystemError full = SystemError::Of(Cause::DiskFull);
+      if (lock) FailLocked(*lock, full);
+      Fail(full);
     }
     done += written;
   }
@@ -361,16 +379,16 @@ void OutputFile::Commit() {
     // No fsync: it protects against a power cut, not a failing write, and
     // waiting for the disk made a batch replacing 1,000 outputs twenty times
     // slower.
-    if (const int error = file_.TakeOver(oldOwnership_, newOwnership_)) Fail(error);
+    if (const SystemError error = file_.TakeOver(oldTakeOver_, newTakeOver_)) Fail(error);
   }
   // Closed and moved into place together with forgetting the record, so
   // that the cleanup never acts on a descriptor that was closed (and maybe
   // reused) or removes a file that is already in place.
   const InterruptCleanupLock lock;
-  if (const int error = CloseFile(file_)) FailLocked(lock, error);
+  if (const SystemError error = CloseFile(file_)) FailLocked(lock, error);
   if (method_ == Method::Rename) {
-    if (const int error = Checked(FileOperation::Rename,
-                                  [&] { return platform::Rename(folder_.Reference(), tempName_, name_); })) {
+    if (const SystemError error = Checked(FileOperation::Rename,
+                                          [&] { return platform::Rename(folder_.Reference(), tempName_, name_); })) {
       FailLocked(lock, error);
     }
     tempName_.clear();
@@ -379,14 +397,14 @@ void OutputFile::Commit() {
   finished_ = true;
 }
 
-void OutputFile::Fail(int errorNumber) {
+void OutputFile::Fail(const SystemError& error) {
   Undo();
-  throw FileErrorFor(errorNumber, path_);
+  throw FileErrorFor(error, path_);
 }
 
-void OutputFile::FailLocked(const InterruptCleanupLock& lock, int errorNumber) {
+void OutputFile::FailLocked(const InterruptCleanupLock& lock, const SystemError& error) {
   UndoLocked(lock);
-  throw FileErrorFor(errorNumber, path_);
+  throw FileErrorFor(error, path_);
 }
 
 void OutputFile::Undo() noexcept {
@@ -400,7 +418,7 @@ void OutputFile::UndoLocked(const InterruptCleanupLock& lock) noexcept {
   if (AppendsToRegularFile()) {
     // Back to the length the common file had before this input, so that it
     // never holds a half-written piece.
-    if (InjectedError(FileOperation::Truncate) != 0) {
+    if (InjectedError(FileOperation::Truncate)) {
       // Nothing more can be done for the file than trying.
     } else if (file_.IsOpen()) {
       (void)file_.Truncate(oldLength_);

@@ -42,8 +42,9 @@ bool IsTemporaryFileName(std::string_view name);
 class InputFile {
  public:
   explicit InputFile(std::string path);
-  // The file at path, open, when FileExists(path) holds; nothing otherwise.
-  // A file that exists but cannot be opened throws FileError.
+  // The file at path, open; nothing when there is no file there (nothing
+  // at all, or a folder). Any other cause of failing to open it (no
+  // permission, a loop of links, a name too long) throws FileError with it.
   static std::optional<InputFile> OpenIfExists(std::string path);
   ~InputFile();
   InputFile(InputFile&& other) noexcept;
@@ -100,9 +101,9 @@ class OutputPlace {
   std::string path_;  // as the user named it
   platform::FolderHandle folder_;
   std::string name_;  // in folder_
-  int error_ = 0;     // of opening the folder or following links, thrown by Replace
-  int lookError_ = 0;  // of looking at name_: ENOENT when nothing is there yet
-  platform::FileStatus found_;  // when lookError_ is 0
+  platform::SystemError error_;      // of opening the folder or following links, thrown by Replace
+  platform::SystemError lookError_;  // of looking at name_: NotFound when nothing is there yet
+  platform::FileStatus found_;       // when there is no lookError_
 };
 
 // One output file, open for writing from construction to Commit(). Destroying
@@ -138,8 +139,8 @@ class OutputFile {
   // caller that holds it already.
   void Undo() noexcept;
   void UndoLocked(const InterruptCleanupLock& lock) noexcept;
-  [[noreturn]] void Fail(int errorNumber);
-  [[noreturn]] void FailLocked(const InterruptCleanupLock& lock, int errorNumber);
+  [[noreturn]] void Fail(const platform::SystemError& error);
+  [[noreturn]] void FailLocked(const InterruptCleanupLock& lock, const platform::SystemError& error);
   bool AppendsToRegularFile() const { return method_ == Method::Append && regularFile_; }
 
   std::string path_;        // as the user named it: every error message shows it
@@ -149,8 +150,8 @@ class OutputFile {
   platform::FileHandle file_;
   std::string tempName_;    // Rename: the file being written, in folder_
   bool replacesExisting_ = false;
-  platform::FileOwnership oldOwnership_;
-  platform::FileOwnership newOwnership_;  // Rename: what the temporary file was created with
+  platform::TakeOverToken oldTakeOver_;
+  platform::TakeOverToken newTakeOver_;  // Rename: what the temporary file was created with
   int64_t oldLength_ = 0;   // Append: the length to return to on failure
   bool createdNew_ = false;
   bool regularFile_ = false;

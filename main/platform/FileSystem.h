@@ -2,11 +2,10 @@
 
 // The file system as the operating system offers it: what stands at a path,
 // open files, and the few changes made to folders (rename, remove). Nothing
-// here checks or explains: every call gives an error number, 0 when it worked,
-// else the errno value of the reason (a system with codes of its own gives the
-// errno value of the same reason), and main/core/Files.h turns it into the
-// user's words. Paths are the system's own bytes; a relative path starts at the
-// current folder.
+// here checks or explains: every call gives a SystemError, none when it
+// worked, and main/core/Files.h turns it into the user's words. Paths are
+// UTF-8, written as main/platform/PathSyntax.h says; a relative path starts
+// at the current folder.
 //
 // A file is named by a path, or by a path relative to an open folder
 // (FolderHandle): what is done relative to a folder stays in that folder
@@ -23,6 +22,8 @@
 #include <string>
 #include <utility>
 
+#include "main/platform/SystemError.h"
+
 namespace brasslark::platform {
 
 enum class EntryKind { Regular, Folder, SymbolicLink, Other };
@@ -34,19 +35,24 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// Who may do what with a file: what a replacement takes over from the file it
-// replaces.
-struct FileOwnership {
-  uint32_t Permissions = 0;
-  uint32_t User = 0;
-  uint32_t Group = 0;
+// What a file that replaces another takes over from it: who may read and
+// write it, and whose it is, as the system keeps that. Only passed from one
+// file's status to another file, so nothing outside the platform knows what
+// it holds.
+class TakeOverToken {
+ public:
+  friend bool operator==(const TakeOverToken&, const TakeOverToken&) = default;
+
+ private:
+  friend struct NativeTakeOver;
+  uint64_t native_[3] = {0, 0, 0};
 };
 
 struct FileStatus {
   EntryKind Kind = EntryKind::Other;
   int64_t Size = 0;
   FileIdentity Identity;
-  FileOwnership Ownership;
+  TakeOverToken TakeOverFrom;
 };
 
 // A handle of the system's that is owned: closed, without a word, when it
@@ -94,9 +100,9 @@ class FolderHandle {
  public:
   // Opens the folder at path, the current folder when path is empty,
   // closing whatever the handle held.
-  int Open(const std::string& path);
+  SystemError Open(const std::string& path);
   // Opens the folder at path relative to base.
-  int Open(FolderReference base, const std::string& path);
+  SystemError Open(FolderReference base, const std::string& path);
 
   FolderReference Reference() const { return FolderReference(handle_.Native()); }
 
@@ -105,43 +111,41 @@ class FolderHandle {
 };
 
 // What stands at path, symbolic links followed.
-int StatusOf(const std::string& path, FileStatus& status);
-int StatusOf(FolderReference folder, const std::string& path, FileStatus& status);
+SystemError StatusOf(const std::string& path, FileStatus& status);
+SystemError StatusOf(FolderReference folder, const std::string& path, FileStatus& status);
 // What stands at path itself: a symbolic link is reported as one.
-int LinkStatusOf(FolderReference folder, const std::string& path, FileStatus& status);
+SystemError LinkStatusOf(FolderReference folder, const std::string& path, FileStatus& status);
 // The text that the symbolic link at path holds.
-int ReadLink(FolderReference folder, const std::string& path, std::string& target);
+SystemError ReadLink(FolderReference folder, const std::string& path, std::string& target);
 // 0 when the running user may write the file at path, as its permissions say.
-int CheckWritable(FolderReference folder, const std::string& path);
+SystemError CheckWritable(FolderReference folder, const std::string& path);
 // Moves the entry from to the name to in the same folder, replacing a file
 // there in one step.
-int Rename(FolderReference folder, const std::string& from, const std::string& to);
-int RemoveFile(FolderReference folder, const std::string& path);
+SystemError Rename(FolderReference folder, const std::string& from, const std::string& to);
+SystemError RemoveFile(FolderReference folder, const std::string& path);
 // Removes the entry at path when it is still the file with this identity,
 // such as one the program made that nothing has replaced since.
-int RemoveIfStill(FolderReference folder, const std::string& path, const FileIdentity& identity);
+SystemError RemoveIfStill(FolderReference folder, const std::string& path, const FileIdentity& identity);
 // Cuts the file at path back (or out) to length bytes.
-int Truncate(FolderReference folder, const std::string& path, int64_t length);
+SystemError Truncate(FolderReference folder, const std::string& path, int64_t length);
 
 // Calls each with the name of every entry of the folder at path, "." and ".."
 // included, in the order the system lists them, and its kind as the listing
 // tells it without a further look: a symbolic link is reported as one, and
 // an entry whose kind the listing does not tell as Other. A folder that is
-// not there gives ENOENT or ENOTDIR.
-int ListFolder(const std::string& path, const std::function<void(const char* name, EntryKind kind)>& each);
+// not there gives NotFound.
+SystemError ListFolder(const std::string& path, const std::function<void(const char* name, EntryKind kind)>& each);
 
 enum class OpenMode {
   // For reading. A named pipe opens at once rather than waiting for a writer.
   Read,
-  // A new, empty file with the permissions a new file gets; EEXIST when
-  // anything stands at the path.
+  // A new, empty file with the permissions a new file gets; AlreadyExists
+  // when anything stands at the path.
   CreateNew,
   // An existing file or device, emptied and written from its start.
   Overwrite,
   // An existing file; every write goes to its end.
   Append,
-  // A new file, or the existing one emptied.
-  CreateOrEmpty,
 };
 
 // Names a file that a FileHandle holds open, without owning it: for the
@@ -149,7 +153,7 @@ enum class OpenMode {
 // Valid for as long as that handle stays open.
 class OpenFileReference {
  public:
-  int Truncate(int64_t length) const;
+  SystemError Truncate(int64_t length) const;
 
  private:
   friend class FileHandle;
@@ -162,23 +166,23 @@ class OpenFileReference {
 class FileHandle {
  public:
   // Opens the file at path, closing whatever the handle held.
-  int Open(const std::string& path, OpenMode mode);
-  int Open(FolderReference folder, const std::string& path, OpenMode mode);
+  SystemError Open(const std::string& path, OpenMode mode);
+  SystemError Open(FolderReference folder, const std::string& path, OpenMode mode);
   bool IsOpen() const { return handle_.IsOpen(); }
 
-  int Status(FileStatus& status) const;
+  SystemError Status(FileStatus& status) const;
   // Reads at most buffer.size() bytes starting at offset; got is 0 at the
   // end of the file.
-  int ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& got) const;
+  SystemError ReadAt(int64_t offset, std::span<uint8_t> buffer, std::size_t& got) const;
   // Writes at most bytes.size() bytes; written says how many went.
-  int Write(std::span<const uint8_t> bytes, std::size_t& written);
-  int Truncate(int64_t length) const;
-  // Gives the file the permissions and owner of wanted; asCreated is what it
-  // has now. The owner changes only where the system lets the user give a
-  // file away; where it does not, the file stays the user's own.
-  int TakeOver(const FileOwnership& wanted, const FileOwnership& asCreated);
+  SystemError Write(std::span<const uint8_t> bytes, std::size_t& written);
+  SystemError Truncate(int64_t length) const;
+  // Gives the file what wanted holds (its permissions and owner); asCreated
+  // is what it has now. The owner changes only where the system lets the user
+  // give a file away; where it does not, the file stays the user's own.
+  SystemError TakeOver(const TakeOverToken& wanted, const TakeOverToken& asCreated);
   // The handle is closed afterwards even when closing fails.
-  int Close();
+  SystemError Close();
 
   OpenFileReference Reference() const { return OpenFileReference(handle_.Native()); }
 

@@ -17,7 +17,9 @@
 #include "main/conversions/ConversionsFile.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/core/FileError.h"
 #include "main/core/LogSink.h"
+#include "main/platform/SystemError.h"
 #include "support/CliRun.h"
 #include "support/SampleFiles.h"
 
@@ -537,6 +539,50 @@ TEST_F(CliTest, FailingFileOperationEndsWithItsTextAndKeepsTheLog) {
   EXPECT_EQ(run.Err.back(), '\n');
   EXPECT_FALSE(PathExists(dest_ + "short.prg"));
 }
+
+// An input that is there but cannot be opened ends the command with its own
+// cause, as any failing file operation does; only an input with nothing at
+// its path "does not exist". Named directly or matched by a pattern alike.
+struct InputCauseCase {
+  const char* Name;
+  std::string Input;      // as named on the command line, in {dir}
+  std::string Opened;     // the path the error names, in {dir}
+  bool NeedsLinks;        // made of symbolic links, which not every system lets a user make
+  platform::Cause Cause;  // None: a missing input, counted as not converted
+};
+
+void PrintTo(const InputCauseCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class InputCauseTest : public CliTest, public ::testing::WithParamInterface<InputCauseCase> {};
+
+// Longer than any file system keeps for one name (255).
+const std::string LongName = std::string(300, 'n') + ".raw";
+
+TEST_P(InputCauseTest, NamesWhyTheInputCannotBeOpened) {
+  const InputCauseCase& c = GetParam();
+  // A link that leads to itself, and one to nothing.
+  std::error_code error;
+  fs::create_symlink("loop", Path("loop"), error);
+  if (!error) fs::create_symlink("nowhere", Path("dangling"), error);
+  if (c.NeedsLinks && error) GTEST_SKIP() << "this system does not let the user make symbolic links";
+  const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}" + c.Input}));
+  if (c.Cause == platform::Cause::None) {
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_NE(run.Out.find("Warning: " + Path(c.Opened) + " does not exist.\n"), std::string::npos) << run.Out;
+    return;
+  }
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Err, FileErrorReason(platform::SystemError::Of(c.Cause)) + ": " + Path(c.Opened) + "\n");
+  EXPECT_TRUE(run.Out.ends_with("Stopped by an error after 0 of 1 file(s).\n")) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, InputCauseTest,
+    ::testing::Values(InputCauseCase{"LinkLoop", "loop", "loop", true, platform::Cause::TooManyLinks},
+                      InputCauseCase{"LinkLoopMatchedByPattern", "lo*", "loop", true, platform::Cause::TooManyLinks},
+                      InputCauseCase{"NameTooLong", LongName, LongName, false, platform::Cause::NameTooLong},
+                      InputCauseCase{"DanglingLink", "dangling", "dangling", true, platform::Cause::None}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The last log line says how far the whole command line got: files of the
 // inputs before, of the input that failed, and of those after it. The error

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -27,6 +27,7 @@
 #include "main/core/FileError.h"
 #include "main/core/FileSeam.h"
 #include "main/core/Files.h"
+#include "main/platform/SystemError.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
 
@@ -38,6 +39,8 @@ using brasslark::FileError;
 using brasslark::FileOperation;
 using brasslark::OutputKind;
 using brasslark::ScopedFileOperationHook;
+using brasslark::platform::Cause;
+using brasslark::platform::SystemError;
 
 const char* const OperationNames[] = {"open",  "size",  "seek",   "read",     "create",
                                       "write", "close", "rename", "truncate", "open folder"};
@@ -108,7 +111,7 @@ TEST_P(InjectedFaultTest, EveryFailingOperationLeavesEveryFileWhole) {
   {
     ScopedFileOperationHook hook([&](FileOperation operation) {
       operations.push_back(operation);
-      return 0;
+      return SystemError();
     });
     RunConvert(options_, conversions_);
   }
@@ -136,11 +139,11 @@ TEST_P(InjectedFaultTest, EveryFailingOperationLeavesEveryFileWhole) {
     SCOPED_TRACE("operation " + std::to_string(n) + ", " + OperationNames[static_cast<int>(failing)]);
     MakeFolder();
     const std::map<std::string, std::string> before = FilesBelow(dir_.Path());
-    const int error = failing == FileOperation::Write ? ENOSPC : EIO;
+    const SystemError error = SystemError::Of(failing == FileOperation::Write ? Cause::DiskFull : Cause::DeviceFailure);
     std::string message;
     {
       std::size_t count = 0;
-      ScopedFileOperationHook hook([&](FileOperation) { return ++count == n ? error : 0; });
+      ScopedFileOperationHook hook([&](FileOperation) { return ++count == n ? error : SystemError(); });
       try {
         RunConvert(options_, conversions_);
       } catch (const FileError& thrown) {
@@ -225,7 +228,7 @@ TEST_F(FileSystemEdgeTest, MatchDeletedBeforeItsTurnIsSkipped) {
     // The first operation opens a.raw; by then the pattern has matched both.
     ScopedFileOperationHook hook([&](FileOperation) {
       std::remove((dir_ / "in/b.raw").c_str());
-      return 0;
+      return SystemError();
     });
     RunConvert(options_, conversions_, lines_);
   }
@@ -243,7 +246,7 @@ TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
   {
     ScopedFileOperationHook hook([&](FileOperation) {
       std::remove(input.c_str());
-      return 0;
+      return SystemError();
     });
     RunConvert(options_, conversions_, lines_);
   }
@@ -251,6 +254,30 @@ TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
   EXPECT_EQ(lines_, (std::vector<std::string>{brasslark::RoomLine(options_, kept),
                                               "Warning: " + input + " does not exist."}));
   EXPECT_EQ(FilesBelow(dir_ / "out"), (std::map<std::string, std::string>{{dir_ / "out/a.raw", OldOutput}}));
+}
+
+// The common file is looked for, found missing, and made by another program
+// before this one creates it: it is appended to, not emptied.
+TEST_F(FileSystemEdgeTest, CommonFileMadeMeanwhileByAnotherIsAppendedTo) {
+  WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
+  options_.InputText = dir_ / "in/a.raw";
+  options_.OneFile = true;
+  options_.DestText = dir_ / "out/all.bin";
+  RunConvert(options_, conversions_, lines_);
+  const std::string alone = ReadFileBytes(options_.DestText);
+  std::remove(options_.DestText.c_str());
+  lines_.clear();
+  {
+    ScopedFileOperationHook hook([&](FileOperation operation) {
+      if (operation == FileOperation::Create && !PathExists(options_.DestText)) {
+        WriteFileBytes(options_.DestText, OldCommon);
+      }
+      return SystemError();
+    });
+    RunConvert(options_, conversions_, lines_);
+  }
+  EXPECT_EQ(ReadFileBytes(options_.DestText), OldCommon + alone);
+  EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Writing to " + options_.DestText + " (append)."), lines_.end());
 }
 
 TEST_F(FileSystemEdgeTest, NameThatIsNotUtf8IsKeptByteForByte) {
@@ -279,7 +306,7 @@ struct MovedFolderCase {
   FileOperation MovedAt;
   int Occurrence;
   bool NewFolderInItsPlace;
-  int FailWith;  // the error the operation then fails with; 0: none
+  Cause FailWith;  // the error the operation then fails with, as this system gives it
   bool OneFile;
   ExpectedFiles InMovedFolder;
   ExpectedFiles AtOldPath;  // when a new folder is there
@@ -313,10 +340,10 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
   {
     int seen = 0;
     ScopedFileOperationHook hook([&](FileOperation operation) {
-      if (operation != c.MovedAt || ++seen != c.Occurrence) return 0;
+      if (operation != c.MovedAt || ++seen != c.Occurrence) return SystemError();
       EXPECT_EQ(::rename(out.c_str(), moved.c_str()), 0);
       if (c.NewFolderInItsPlace) ::mkdir(out.c_str(), 0777);
-      return c.FailWith;
+      return SystemError::Of(c.FailWith);
     });
     try {
       RunConvert(options_, conversions_, lines_);
@@ -332,7 +359,7 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
       EXPECT_EQ(error, "The folder " + out + "/ does not exist.");
       break;
     case Ending::OutputFailed:
-      EXPECT_EQ(error, brasslark::FileErrorReason(c.FailWith) + ": " +
+      EXPECT_EQ(error, brasslark::FileErrorReason(SystemError::Of(c.FailWith)) + ": " +
                            (c.OneFile ? options_.DestText : out + "/a.raw"));
       break;
   }
@@ -355,23 +382,23 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, MovedFolderTest,
     testing::Values(
-        MovedFolderCase{"BetweenTwoFiles", FileOperation::Open, 2, false, 0, false, {{"a.raw", Content::New}}, {},
+        MovedFolderCase{"BetweenTwoFiles", FileOperation::Open, 2, false, Cause::None, false, {{"a.raw", Content::New}}, {},
                         Ending::FolderMissing},
-        MovedFolderCase{"BetweenTwoFilesNewFolderInItsPlace", FileOperation::Open, 2, true, 0, false,
+        MovedFolderCase{"BetweenTwoFilesNewFolderInItsPlace", FileOperation::Open, 2, true, Cause::None, false,
                         {{"a.raw", Content::New}}, {{"b.raw", Content::New}}, Ending::Finished},
-        MovedFolderCase{"BeforeTheTemporaryFile", FileOperation::Create, 1, false, 0, false, {{"a.raw", Content::New}},
+        MovedFolderCase{"BeforeTheTemporaryFile", FileOperation::Create, 1, false, Cause::None, false, {{"a.raw", Content::New}},
                         {}, Ending::FolderMissing},
-        MovedFolderCase{"WhileWriting", FileOperation::Write, 1, false, 0, false, {{"a.raw", Content::New}}, {},
+        MovedFolderCase{"WhileWriting", FileOperation::Write, 1, false, Cause::None, false, {{"a.raw", Content::New}}, {},
                         Ending::FolderMissing},
-        MovedFolderCase{"BeforeTheRename", FileOperation::Rename, 1, false, 0, false, {{"a.raw", Content::New}}, {},
+        MovedFolderCase{"BeforeTheRename", FileOperation::Rename, 1, false, Cause::None, false, {{"a.raw", Content::New}}, {},
                         Ending::FolderMissing},
-        MovedFolderCase{"WhileWritingNewFolderInItsPlace", FileOperation::Write, 1, true, 0, false,
+        MovedFolderCase{"WhileWritingNewFolderInItsPlace", FileOperation::Write, 1, true, Cause::None, false,
                         {{"a.raw", Content::New}}, {{"b.raw", Content::New}}, Ending::Finished},
-        MovedFolderCase{"WriteFailsAfterTheMove", FileOperation::Write, 1, false, EIO, false,
+        MovedFolderCase{"WriteFailsAfterTheMove", FileOperation::Write, 1, false, Cause::DeviceFailure, false,
                         {{"a.raw", Content::Old}}, {}, Ending::OutputFailed},
-        MovedFolderCase{"RenameFailsAfterTheMove", FileOperation::Rename, 1, true, EIO, false,
+        MovedFolderCase{"RenameFailsAfterTheMove", FileOperation::Rename, 1, true, Cause::DeviceFailure, false,
                         {{"a.raw", Content::Old}}, {}, Ending::OutputFailed},
-        MovedFolderCase{"NewCommonFileRemovedAfterTheMove", FileOperation::Write, 1, false, ENOSPC, true,
+        MovedFolderCase{"NewCommonFileRemovedAfterTheMove", FileOperation::Write, 1, false, Cause::DiskFull, true,
                         {{"a.raw", Content::Old}}, {}, Ending::OutputFailed}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -393,7 +420,7 @@ TEST_P(LongPathTest, EndsTheCommandWithTheSystemsReason) {
   options_.InputText = GetParam().InDestination ? input : tooLong + "*";
   if (GetParam().InDestination) options_.DestText = tooLong + (GetParam().OneFile ? "all.bin" : "");
   const std::string error = RunExpectingError();
-  EXPECT_EQ(error, brasslark::FileErrorReason(ENAMETOOLONG) + ": " +
+  EXPECT_EQ(error, brasslark::FileErrorReason(SystemError::Of(Cause::NameTooLong)) + ": " +
                        (GetParam().InDestination ? options_.DestText + (GetParam().OneFile ? "" : "a.raw") : tooLong));
   EXPECT_EQ(ReadFileBytes(input), RampSamples(300));
   EXPECT_EQ(TemporaryFilesBelow(dir_.Path()), std::vector<std::string>{});
