@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/InputFormat.h"
+#include "support/ProgramsOnPath.h"
 #include "support/SampleFiles.h"
 
 // The source text output is meant for a real assembler: assembled, it must
@@ -16,24 +16,6 @@
 // the TAB "DB $XX,..." lines as they are.
 namespace brasslark {
 namespace {
-
-bool IsOnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    const auto colon = rest.find(':');
-    const std::string_view folder = rest.substr(0, colon);
-    std::error_code error;
-    if (!folder.empty() &&
-        std::filesystem::is_regular_file(std::filesystem::path(folder) / program, error)) {
-      return true;
-    }
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return false;
-}
 
 // 2^bits values, each an even share of the 256 sample bytes.
 TConversion EvenConversion(int bits) {
@@ -59,7 +41,7 @@ void PrintTo(const AssembleCase& c, std::ostream* os) {
 class AssemblerTest : public testing::TestWithParam<AssembleCase> {};
 
 TEST_P(AssemblerTest, SourceAssemblesToTheDataOutput) {
-  if (!IsOnPath("z80asm")) {
+  if (!testsupport::IsOnPath("z80asm")) {
     GTEST_SKIP() << "z80asm is not installed (Debian package z80asm, set up by tools/install-deps)";
   }
   const testsupport::TempDir dir;

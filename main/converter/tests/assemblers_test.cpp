@@ -1,0 +1,243 @@
+// Source text in each assembler's syntax, assembled by that assembler (the
+// Debian packages acme, 64tass, cc65, dasm and xa65, set up by
+// tools/install-deps) into exactly the packed bytes, with labels of the
+// values the text says.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/converter/InputFormat.h"
+#include "main/converter/Packing.h"
+#include "main/converter/SourceDialects.h"
+#include "main/converter/SourceSymbols.h"
+#include "support/CaseNames.h"
+#include "support/ProgramsOnPath.h"
+#include "support/SampleFiles.h"
+
+namespace brasslark {
+namespace {
+
+// Where a program that includes the text puts it, when the text has no
+// origin of its own.
+constexpr uint16_t IncludedAt = 0x1000;
+
+// What an assembler made of a source text.
+struct Assembled {
+  bool succeeded = false;
+  std::string bytes;
+  std::map<std::string, int64_t> labels;
+  std::string messages;  // what the assembler printed
+};
+
+// One assembler: how a program includes a source text, how it is run, and
+// how its list of symbols reads.
+struct Assembler {
+  AsmSyntax syntax;
+  const char* program;
+  // The program that includes the text at IncludedAt: a line with %s for the
+  // text's path. Empty for ca65, whose linker places the text.
+  const char* includingProgram;
+  // The command: {source} the file to assemble, {out} the binary, {symbols}
+  // the symbol list, {folder} a scratch folder.
+  const char* command;
+  // A line of the symbol list: the symbol, then its value.
+  const char* symbolLine;
+};
+
+const std::vector<Assembler>& Assemblers() {
+  static const std::vector<Assembler> assemblers = {
+      {AsmSyntax::Acme, "acme", "* = $1000\n!source \"%s\"\n",
+       "acme --format plain -o {out} --symbollist {symbols} {source}", R"(^\s*(\w+)\s*=\s*(\$[0-9a-fA-F]+))"},
+      // -X: raw output of more than 64 KB.
+      {AsmSyntax::Tass64, "64tass", "* = $1000\n.include \"%s\"\n", "64tass -q -X -b -o {out} -l {symbols} {source}",
+       R"(^(\w+)\s*=\s*(\$[0-9a-fA-F]+|[0-9]+))"},
+      {AsmSyntax::Ca65, "ca65", "",
+       "ca65 -o {folder}/data.o {source} && ld65 -C {folder}/place.cfg -o {out} -Ln {symbols} {folder}/data.o",
+       R"(^al ([0-9A-F]+) \.(\w+))"},
+      {AsmSyntax::Dasm, "dasm", "\tprocessor 6502\n\torg $1000\n\tinclude \"%s\"\n",
+       "dasm {source} -f3 -o{out} -s{symbols}", R"(^(\w+)\s+([0-9a-f]+)\s)"},
+      {AsmSyntax::Xa, "xa", "* = $1000\n#include \"%s\"\n", "xa -o {out} -l {symbols} {source}",
+       R"(^(\w+), 0x([0-9a-f]+),)"},
+  };
+  return assemblers;
+}
+
+std::string Replaced(std::string text, const std::string& field, const std::string& value) {
+  for (std::size_t at = 0; (at = text.find(field, at)) != std::string::npos; at += value.size()) {
+    text.replace(at, field.size(), value);
+  }
+  return text;
+}
+
+int64_t ValueOf(const std::string& text, bool hexadecimal) {
+  if (text.starts_with('$')) return std::stoll(text.substr(1), nullptr, 16);
+  return std::stoll(text, nullptr, hexadecimal ? 16 : 10);
+}
+
+// Assembles the text at sourcePath as a program uses it: included at
+// IncludedAt, or on its own when it has an origin.
+Assembled Assemble(const Assembler& assembler, const testsupport::TempDir& dir, const std::string& sourcePath,
+                   bool hasOrigin) {
+  std::string source = sourcePath;
+  if (assembler.syntax == AsmSyntax::Ca65) {
+    // The linker places the data at IncludedAt; room beyond 64 KB for the
+    // largest data.
+    testsupport::WriteFileBytes(dir / "place.cfg", "MEMORY { RAM: start = $1000, size = $100000, file = %O; }\n"
+                                                   "SEGMENTS { CODE: load = RAM, type = rw; }\n");
+  } else if (!hasOrigin) {
+    source = dir / "program.asm";
+    testsupport::WriteFileBytes(source, Replaced(assembler.includingProgram, "%s", sourcePath));
+  }
+  std::string command = Replaced(assembler.command, "{source}", "'" + source + "'");
+  command = Replaced(command, "{out}", "'" + (dir / "out.bin") + "'");
+  command = Replaced(command, "{symbols}", "'" + (dir / "symbols.txt") + "'");
+  command = Replaced(command, "{folder}", "'" + dir.Path() + "'");
+  command = "cd '" + dir.Path() + "' && (" + command + ") >'" + (dir / "messages.txt") + "' 2>&1";
+  Assembled assembled;
+  assembled.succeeded = std::system(command.c_str()) == 0;
+  assembled.messages = testsupport::ReadFileBytes(dir / "messages.txt");
+  if (!assembled.succeeded) return assembled;
+  assembled.bytes = testsupport::ReadFileBytes(dir / "out.bin");
+  std::istringstream symbols(testsupport::ReadFileBytes(dir / "symbols.txt"));
+  const std::regex line(assembler.symbolLine);
+  const bool valueFirst = assembler.syntax == AsmSyntax::Ca65;
+  const bool hexadecimal = assembler.syntax != AsmSyntax::Tass64;
+  for (std::string text; std::getline(symbols, text);) {
+    std::smatch match;
+    if (!std::regex_search(text, match, line)) continue;
+    assembled.labels[match[valueFirst ? 2 : 1]] = ValueOf(match[valueFirst ? 1 : 2], hexadecimal);
+  }
+  return assembled;
+}
+
+// One input of a row: its name and length.
+struct Input {
+  std::string name;
+  std::size_t samples;
+};
+
+struct Row {
+  std::string name;
+  StorageWidth width;
+  std::vector<Input> inputs;  // more than one: a common file
+  std::optional<uint16_t> origin;
+};
+
+// A row's source text, the packed bytes it must assemble into, and the
+// labels each block must have.
+struct Made {
+  std::string text;
+  std::string data;
+  std::map<std::string, int64_t> labels;
+};
+
+// 2^bits values of even shares of the sample bytes.
+SampleValueTable EvenValues(StorageWidth width) {
+  SampleValueTable values{};
+  for (int sample = 0; sample < 256; ++sample) values[sample] = static_cast<uint8_t>(sample >> (8 - BitsOf(width)));
+  return values;
+}
+
+Made MakeRow(AsmSyntax syntax, const Row& row) {
+  Made made;
+  BlockSymbols symbols;
+  std::vector<uint8_t> text;
+  const uint16_t placed = row.origin.value_or(IncludedAt);
+  for (std::size_t k = 0; k < row.inputs.size(); ++k) {
+    const Input& input = row.inputs[k];
+    const std::string samples = testsupport::NoiseSamples(input.samples, static_cast<uint32_t>(k + 7));
+    std::vector<uint8_t> packed(PackedLength(samples.size(), row.width));
+    PackSamples(std::vector<uint8_t>(samples.begin(), samples.end()), EvenValues(row.width), row.width, packed);
+    SourceBlock block;
+    block.InputName = input.name;
+    block.ConversionName = "even";
+    block.Width = row.width;
+    block.SpeedByte = 0x80;
+    block.Rate = 6928;
+    block.Symbol = row.inputs.size() > 1 ? symbols.ForInput(input.name).Symbol : "sample";
+    block.Origin = k == 0 ? row.origin : std::nullopt;
+    block.BehindOtherBlocks = k > 0;
+    WriteSourceBlock(syntax, packed, block, text);
+    const int64_t start = placed + static_cast<int64_t>(made.data.size());
+    made.labels[StartLabel(block.Symbol)] = start;
+    made.labels[EndLabel(block.Symbol)] = start + static_cast<int64_t>(packed.size());
+    made.labels[CountLabel(block.Symbol)] = static_cast<int64_t>(packed.size()) * SamplesPerByte(row.width);
+    made.data.append(packed.begin(), packed.end());
+  }
+  made.text.assign(text.begin(), text.end());
+  return made;
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  for (const StorageWidth width :
+       {StorageWidth::Bits1, StorageWidth::Bits2, StorageWidth::Bits4, StorageWidth::Bits8}) {
+    const std::string bits = std::to_string(BitsOf(width)) + "Bits";
+    // The smallest input that is converted, and the most samples kept.
+    rows.push_back({"Smallest" + bits, width, {{"kick.raw", static_cast<std::size_t>(MinInputSize)}}, {}});
+    rows.push_back({"Most" + bits, width, {{"kick.raw", static_cast<std::size_t>(MaxDataLength)}}, {}});
+  }
+  rows.push_back({"CommonFileOfThree", StorageWidth::Bits4,
+                  {{"kick.wav", 1000}, {"808 snare.raw", 777}, {"kick.raw", 513}}, {}});
+  rows.push_back({"OwnOrigin", StorageWidth::Bits2, {{"kick.raw", static_cast<std::size_t>(MinInputSize)}}, 0x2000});
+  return rows;
+}
+
+struct Case {
+  Assembler assembler;
+  Row row;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Assembler& assembler : Assemblers()) {
+    for (const Row& row : Rows()) cases.push_back({assembler, row});
+  }
+  return cases;
+}
+
+class AssemblersTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AssemblersTest, AssembleIntoThePackedBytes) {
+  const Assembler& assembler = GetParam().assembler;
+  const Row& row = GetParam().row;
+  if (!testsupport::IsOnPath(assembler.program)) {
+    GTEST_SKIP() << assembler.program << " is not installed (set up by tools/install-deps)";
+  }
+  const Made made = MakeRow(assembler.syntax, row);
+  const testsupport::TempDir dir;
+  testsupport::WriteFileBytes(dir / "data.asm", made.text);
+  const Assembled assembled = Assemble(assembler, dir, dir / "data.asm", row.origin.has_value());
+  // Data beyond $FFFF fits no program, and is warned of: acme does not
+  // assemble it, 64tass lets the addresses wrap at $FFFF as the 6502 does.
+  const bool beyondTheTop = SourceSizeWarning(assembler.syntax, made.data.size(), row.origin).has_value();
+  if (beyondTheTop && assembler.syntax == AsmSyntax::Acme) {
+    EXPECT_FALSE(assembled.succeeded);
+    EXPECT_NE(assembled.messages.find("Produced too much code"), std::string::npos) << assembled.messages;
+    return;
+  }
+  ASSERT_TRUE(assembled.succeeded) << assembled.messages;
+  EXPECT_EQ(assembled.bytes.size(), made.data.size());
+  EXPECT_TRUE(assembled.bytes == made.data) << "the assembled text differs from the packed bytes";
+  for (const auto& [label, value] : made.labels) {
+    const auto found = assembled.labels.find(label);
+    ASSERT_NE(found, assembled.labels.end()) << label << " is not among the assembler's symbols";
+    const bool wraps = beyondTheTop && assembler.syntax == AsmSyntax::Tass64 && !label.ends_with("_count");
+    EXPECT_EQ(found->second, wraps ? value % 0x10000 : value) << label;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AssemblersTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  return testsupport::CaseName(info.param.assembler.program) + info.param.row.name;
+});
+
+}  // namespace
+}  // namespace brasslark
