@@ -87,6 +87,9 @@ bool FileConversion::ConvertFile(OutputTarget target) {
   }
   const std::optional<std::string> formatLine = FormatLine(recognition);
   if (formatLine) Log(*formatLine);
+  if (const std::optional<std::string> mismatch = NameMismatchWarning(recognition, fileName_)) {
+    run_.Sink.Warn(*mismatch);
+  }
   if (recognition.Refused) {
     run_.Sink.Problem(UnrecognizedLine);
     run_.Sink.Warn(RefusalWarning(recognition, fileName_));
@@ -224,7 +227,9 @@ bool FileConversion::WriteOutput() {
 bool FileConversion::MakeOutput() {
   const SampleValueTable values = MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_);
   const int32_t valueCount = run_.Conversions.CurrentConversion().ValueCount;
-  const QuietRemedy remedy = recording_ ? QuietRemedy::LeaveTheLevel : QuietRemedy::ConvertTheRecording;
+  const QuietRemedy remedy = !recording_ ? QuietRemedy::ConvertTheRecording
+                             : run_.Options.Level.Choice == LevelChoice::Normalize ? QuietRemedy::None
+                                                                                   : QuietRemedy::LeaveTheLevel;
   if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount, remedy)) {
     run_.Sink.Warn(*quiet);
   }

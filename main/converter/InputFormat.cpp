@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "main/core/PathParts.h"
 #include "stringz/Stringz.h"
 
 namespace brasslark {
@@ -246,6 +247,17 @@ std::optional<std::string> FormatLine(const Recognition& recognition) {
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> NameMismatchWarning(const Recognition& recognition, const std::string& fileName) {
+  if (recognition.Format != InputFormat::Raw) return std::nullopt;
+  const std::string name = fileName.substr(FolderPart(fileName).size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension != "wav") return std::nullopt;
+  return fileName + " holds no WAVE (RIFF) header; it is read as raw 8-bit samples.";
 }
 
 std::string ChannelCountText(int channels) {

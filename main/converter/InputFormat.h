@@ -96,6 +96,11 @@ Recognition TaggedMpegConfirmed(const Recognition& recognition, std::span<const 
 // (RecordingFormatLine), nor for a refused file of another format.
 std::optional<std::string> FormatLine(const Recognition& recognition);
 
+// The warning for a file whose name says WAVE (".wav", in any case) but
+// which holds no RIFF header and is read as raw samples, without its
+// "Warning: " prefix; nothing for every other file.
+std::optional<std::string> NameMismatchWarning(const Recognition& recognition, const std::string& fileName);
+
 // "1 channel", "2 channels".
 std::string ChannelCountText(int channels);
 

@@ -12,6 +12,15 @@ namespace {
 // rest of it is never looked at.
 constexpr std::size_t SamplesPerLook = 1024;
 
+std::string_view RemedyText(QuietRemedy remedy) {
+  switch (remedy) {
+    case QuietRemedy::ConvertTheRecording: return ConvertTheRecordingRemedy;
+    case QuietRemedy::LeaveTheLevel: return LeaveTheLevelRemedy;
+    case QuietRemedy::None: return NoRemedy;
+  }
+  return NoRemedy;  // not reached: the switch names every remedy
+}
+
 }  // namespace
 
 std::optional<std::string> QuietSamplesWarning(std::span<const uint8_t> samples, const SampleValueTable& values,
@@ -37,10 +46,8 @@ std::optional<std::string> QuietSamplesWarning(std::span<const uint8_t> samples,
   }
   if (distinct < 2) return std::nullopt;
   const int used = highest - lowest + 1;
-  const std::string_view mend =
-      remedy == QuietRemedy::ConvertTheRecording ? ConvertTheRecordingRemedy : LeaveTheLevelRemedy;
   return "the samples use " + std::to_string(used) + " of the conversion's " + std::to_string(valueCount) +
-         " levels, so the sound plays faint and coarse; " + std::string(mend) + ".";
+         " levels, so the sound plays faint and coarse; " + std::string(RemedyText(remedy)) + ".";
 }
 
 }  // namespace brasslark

@@ -444,6 +444,62 @@ INSTANTIATE_TEST_SUITE_P(
         InputsCase{"QuietAllConverted", {"-q", "{dir}a.raw", "{dir}b.raw"}, 0, "", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// --- what a new user is told -----------------------------------------------
+
+struct TellCase {
+  const char* Name;
+  std::vector<std::string> Arguments;  // behind --ini
+  int Code;
+  std::vector<std::string> Lines;      // each a whole line of stdout; "{dir}" and "{dest}" stand for the paths
+  std::vector<std::string> Absent;     // texts that stdout does not hold
+};
+
+void PrintTo(const TellCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class TellTest : public CliTest, public ::testing::WithParamInterface<TellCase> {};
+
+// Surprising input converts as it always has, with a line that says what
+// happened and an exit status that tells it.
+TEST_P(TellTest, SaysWhatHappened) {
+  WriteFileBytes(Path("notes.wav"), std::string(400, 'x'));
+  WriteFileBytes(Path("NOTES.WAV"), std::string(400, 'x'));
+  WriteFileBytes(Path("notes.raw"), std::string(400, 'x'));
+  WaveHeader sixteenBits = WaveAt(22050);
+  sixteenBits.BitsPerSample = 16;
+  sixteenBits.BlockAlign = 2;
+  WriteFileBytes(Path("silence.wav"), WaveFile(std::string(8000, '\0'), sixteenBits));
+  std::vector<std::string> arguments{"--ini", "{ini}"};
+  arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
+  const CliRun run = RunCliCaptured(Expand(arguments));
+  EXPECT_EQ(run.Code, GetParam().Code) << run.Err;
+  for (const std::string& line : Expand(GetParam().Lines)) {
+    EXPECT_NE(("\n" + run.Out).find("\n" + line + "\n"), std::string::npos) << line << "\n" << run.Out;
+  }
+  for (const std::string& text : GetParam().Absent) EXPECT_EQ(run.Out.find(text), std::string::npos) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surprises, TellTest,
+    ::testing::Values(
+        // A name that says WAVE on a file without its header.
+        TellCase{"TextNamedWave", {"-k", "data", "-d", "{dest}", "{dir}notes.wav"}, 0,
+                 {"Raw file", "Warning: {dir}notes.wav holds no WAVE (RIFF) header; it is read as raw 8-bit samples."},
+                 {}},
+        TellCase{"TextNamedWaveInCapitals", {"-k", "data", "-d", "{dest}", "{dir}NOTES.WAV"}, 0,
+                 {"Warning: {dir}NOTES.WAV holds no WAVE (RIFF) header; it is read as raw 8-bit samples."}, {}},
+        TellCase{"RawNamedRaw", {"-k", "data", "-d", "{dest}", "{dir}notes.raw"}, 0, {"Raw file"}, {"Warning"}},
+        // Digital silence normalised is silence still: no option would
+        // raise it, so none is named.
+        TellCase{"SilenceWithTheDefaults", {"-c", "3", "-d", "{dest}", "{dir}silence.wav"}, 0,
+                 {"Warning: the samples use 1 of the conversion's 9 levels, so the sound plays faint and coarse; the "
+                  "recording holds next to no sound, so there is nothing to bring to full scale."},
+                 {"--gain", "--no-normalize"}},
+        TellCase{"SilenceAtItsOwnLevel", {"-c", "3", "--no-normalize", "-d", "{dest}", "{dir}silence.wav"}, 0,
+                 {"Warning: the samples use 1 of the conversion's 9 levels, so the sound plays faint and coarse; "
+                  "convert it without --gain or --no-normalize, so that its loudest peak is brought to full scale."},
+                 {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // --- conversions -----------------------------------------------------------
 
 TEST_F(CliTest, ConvertsOneWaveFileLineForLineAndByteForByte) {
