@@ -160,7 +160,7 @@ std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, 
   ConvertRun run = RunFor(options, conversions, sink);
   FileConversion conversion(run, inputPath, InputFile::OpenIfExists(inputPath));
   if (!conversion.ConvertFile(OutputTarget::Memory)) return std::nullopt;
-  return ConvertedInMemory{std::move(run.Buffers.Output), conversion.TakePackedSamples()};
+  return ConvertedInMemory{std::move(run.Buffers.Output), conversion.TakePackedSamples(), conversion.SamplesCut()};
 }
 
 std::optional<std::string> FirstInputFile(const ConvertOptions& options) {

@@ -49,6 +49,9 @@ struct ConvertedInMemory {
   // unsigned (128 is silence), in playing order; the k-th plays as the k-th
   // value.
   std::vector<uint8_t> PackedSamples;
+  // The samples of the input behind them that were cut to fit, at the same
+  // rate; 0 when the output keeps the whole input.
+  int64_t SamplesCut = 0;
 };
 
 // Converts one input file as a Convert press with these options would, and

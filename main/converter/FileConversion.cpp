@@ -118,6 +118,7 @@ void FileConversion::ApplyCap(int64_t dataLength) {
     return;
   }
   dataLength_ = kept;
+  samplesCut_ = dataLength - kept;
   const uint8_t speedByte = SpeedByteFor(options, waveRate_);
   if (options.Kind == OutputKind::Program) {
     // A program keeps what fits in its machine, which is another count than

@@ -73,6 +73,8 @@ class FileConversion {
   // values see them (the sign flip applied: 128 is silence), in playing
   // order. A last sample that a width leaves out is not among them.
   std::vector<uint8_t> TakePackedSamples() { return std::move(packedSamples_); }
+  // How many samples of the input were cut to fit (0 when it all fits).
+  int64_t SamplesCut() const { return samplesCut_; }
 
  private:
   // A recording: decoded and prepared into 8-bit samples in the run's sample
@@ -105,6 +107,7 @@ class FileConversion {
   const std::string fileName_;
   int64_t dataStart_ = 0;
   int32_t dataLength_ = 0;
+  int64_t samplesCut_ = 0;  // of the input, beyond what the output keeps
   uint8_t signFlip_ = 0;
   int32_t waveRate_ = 0;
   std::span<const uint8_t> front_;  // the input's first bytes, in the run's sample buffer

@@ -22,6 +22,7 @@ std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const Con
   ProgramSound sound;
   sound.InputPath = *input;
   sound.Prepared = std::move(program->PackedSamples);
+  sound.SamplesCut = program->SamplesCut;
   RenderedPreview rendered = RenderPlayerRun(run, 1, *input, sink);
   sound.ValueStarts = std::move(rendered.ValueStarts);
   sound.Output = std::move(rendered.Samples);

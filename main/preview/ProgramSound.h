@@ -18,6 +18,9 @@ struct ProgramSound {
   // The input as prepared: the samples the program packs, 8-bit unsigned
   // (128 is silence), in playing order.
   std::vector<uint8_t> Prepared;
+  // The samples of the input behind Prepared that the program has no room
+  // for (cut to fit), at the same rate; 0 when it holds the whole input.
+  int64_t SamplesCut = 0;
   // The CPU cycle at which each played value starts, counted as the preview
   // counts them (ValueStartCycles), and as the last entry where the pass
   // ends. Value k plays sample k of Prepared.

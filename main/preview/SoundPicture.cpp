@@ -25,6 +25,9 @@ SoundPicture PictureOf(const ProgramSound& sound, int columns) {
   const std::size_t outputCount = sound.Output.size();
   if (outputCount == 0 || columns < 1) return picture;
   picture.Seconds = static_cast<double>(outputCount) / PreviewRate;
+  if (!sound.Prepared.empty()) {
+    picture.CutSeconds = picture.Seconds * static_cast<double>(sound.SamplesCut) / static_cast<double>(sound.Prepared.size());
+  }
   const auto width = static_cast<std::size_t>(columns);
   const auto outputLevel = [](int16_t sample) { return sample / 32768.0 / PreviewHeadroom; };
   const auto inputLevel = [](uint8_t sample) { return (sample - 128) / 128.0; };
@@ -60,6 +63,12 @@ SoundPicture PictureOf(const ProgramSound& sound, int columns) {
     picture.Input.push_back(RangeOf(sound.Prepared, inputFrom, inputTo, inputLevel));
   }
   return picture;
+}
+
+double CutShare(const ProgramSound& sound) {
+  if (sound.SamplesCut <= 0) return 0.0;
+  const double kept = static_cast<double>(sound.Prepared.size());
+  return static_cast<double>(sound.SamplesCut) / (kept + static_cast<double>(sound.SamplesCut));
 }
 
 }  // namespace brasslark

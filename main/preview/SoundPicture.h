@@ -24,9 +24,15 @@ struct SoundPicture {
   // same -1 to +1 as the input's bytes do.
   std::vector<LevelRange> Output;
   double Seconds = 0.0;  // the output's length
+  // How long the part of the input that was cut to fit would have played.
+  double CutSeconds = 0.0;
 };
 
 // No columns for a sound without output or for columns below 1.
 SoundPicture PictureOf(const ProgramSound& sound, int columns);
+
+// The share of the input that was cut to fit: 0 when the program holds it
+// all, near 1 when it holds a small part of it.
+double CutShare(const ProgramSound& sound);
 
 }  // namespace brasslark

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QRgb>
+#include <QString>
 
 #include "main/conversions/ConversionState.h"
 #include "main/core/Files.h"
 #include "main/preview/SoundPicture.h"
 
 class QFont;
+class QFontMetrics;
 
 namespace brasslark {
 
@@ -69,13 +72,47 @@ void DrawWaveform(QImage& surface, int imageWidth, int imageHeight,
 // 0 to 99, red at multiples of 64 and blue elsewhere.
 void DrawValueMap(QImage& surface, const ValueMapTable& valueMap);
 
-// The picture of what the TED plays, over the whole surface: the input as
-// prepared in the upper half and the TED's output in the lower half, one
-// column of the picture to each column of pixels, each half captioned in
-// font. The picture has a column for each pixel of the surface's width.
+// Where the parts of the picture of what the TED plays lie on a surface:
+// the input as prepared above the TED's output, each track below a strip
+// that holds its caption (so that no caption covers a trace), and a time
+// axis in seconds along the bottom. When the input was cut to fit, the
+// tracks end short of the right edge and the part that was cut stands
+// right of them, as wide as its share of the input, but at least wide
+// enough for its caption and at most a quarter of the width (its caption
+// says how long it is).
+struct SoundPictureLayout {
+  QRect InputCaption;
+  QRect Input;
+  QRect OutputCaption;
+  QRect Output;
+  QRect Axis;
+  QRect Cut;  // empty when nothing was cut
+  // The columns of the picture: the tracks' width, one column per pixel.
+  int Columns() const { return Input.width(); }
+  // The column at a time into the sound of the given length.
+  int ColumnAt(double seconds, double length) const;
+};
+SoundPictureLayout LayOutSoundPicture(QSize surface, const QFontMetrics& metrics, double cutShare);
+
+// A mark of the time axis: its column and its label ("0 s", "0.5 s", "2 s").
+struct TimeTick {
+  int Column = 0;
+  QString Label;
+};
+// Marks at whole steps of 0.1, 0.2 or 0.5 seconds times a power of ten,
+// the finest step whose marks lie at least spacing columns apart, from 0 to
+// the sound's length over columns.
+std::vector<TimeTick> TimeTicks(double seconds, int columns, int spacing);
+
+// The picture of what the TED plays, laid out by layout: picture must have
+// layout.Columns() columns. Each track's caption is written in font.
 inline const QString InputTrackCaption = QStringLiteral("Input as prepared");
 inline const QString OutputTrackCaption = QStringLiteral("TED output");
-void DrawSoundPicture(QImage& surface, const SoundPicture& picture, const QFont& font);
+inline const QString CutCaption = QStringLiteral("cut to fit");
+inline constexpr QRgb InputTraceColour = qRgb(0, 0, 0);
+inline constexpr QRgb OutputTraceColour = qRgb(0, 110, 130);
+void DrawSoundPicture(QImage& surface, const SoundPictureLayout& layout, const SoundPicture& picture,
+                      const QFont& font);
 
 // The data the waveform view shows: every file is taken to start with an
 // 80-byte header (the tracker formats have one, and for the others the first

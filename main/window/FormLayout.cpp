@@ -196,6 +196,12 @@ void TFormMain::BuildSpeedPanel() {
   // copied, but typing into them would show a speed that does not play.
   EditReplaySpeedHex->setReadOnly(true);
   EditReplayFreq->setReadOnly(true);
+  // The panel has room right of the frequency for its unit.
+  lblReplayFreqUnit = MakeLabel(Panel3, "lblReplayFreqUnit", "Hz", 277, 59, 33, 13);
+  EditReplaySpeed->setToolTip(QStringLiteral("The TED timer's reload value, 1 to 255 (or $01 to $FF): the player "
+                                             "plays 886,723.5 / speed values a second."));
+  EditReplaySpeedHex->setToolTip(QStringLiteral("The speed in hexadecimal."));
+  EditReplayFreq->setToolTip(QStringLiteral("Values played per second, in Hz."));
   lblFlashColor = MakeLabel(Panel3, "lblFlashColor", "Flash Color:", 24, 83, 73, 13);
   EditFlashColor = MakeEdit(Panel3, "EditFlashColor", QString::number(DefaultFlashColor), 96, 80, 41, 21);
   UpDownColor = Place(new SpinControl(Panel3, EditFlashColor, 0, 15, 1, DefaultFlashColor), "UpDownColor", 137, 80, 38, 21);

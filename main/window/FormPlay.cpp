@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,13 +189,14 @@ void TFormMain::FollowPlaying() {
   if (playingSound_ == 0 || playingSeconds_ <= 0.0) return;
   const double seconds = std::min(sound_->PlayedSeconds(), playingSeconds_);
   lblPlayTime->setText(PositionText(seconds, playingSeconds_));
-  Image1->SetPositionLine(static_cast<int>(seconds / playingSeconds_ * Image1->width()));
+  Image1->SetPositionLine(pictureLayout_.ColumnAt(seconds, playingSeconds_));
 }
 
 void TFormMain::DrawPictureOfSound() {
   Image1->ResizeSurface(Image1->size());
   QImage& surface = Image1Surface();
-  DrawSoundPicture(surface, PictureOf(*pictureSound_, surface.width()), font());
+  pictureLayout_ = LayOutSoundPicture(surface.size(), QFontMetrics(font()), CutShare(*pictureSound_));
+  DrawSoundPicture(surface, pictureLayout_, PictureOf(*pictureSound_, pictureLayout_.Columns()), font());
   Image1->update();
   emit SoundPictureDrawn();
 }

@@ -55,6 +55,21 @@ void ShowEditState(QLineEdit* edit) {
   edit->setPalette(palette);
 }
 
+// Why a width button is out of use: the width cannot tell the conversion's
+// values apart.
+QString WidthOutOfUseText(StorageWidth width, int32_t valueCount) {
+  return FromBytes("Out of use: " + WidthText(width) + " holds " + std::to_string(1 << BitsOf(width)) +
+                   " values, and this conversion has " + std::to_string(valueCount) + ".");
+}
+
+// Why Convert is out of use: what it still needs.
+QString ConvertOutOfUseText(bool input, bool destination) {
+  if (!input && !destination) return QStringLiteral("Name an input file and a destination folder to convert.");
+  if (!input) return QStringLiteral("Name an input file to convert.");
+  if (!destination) return QStringLiteral("Name a destination folder to convert.");
+  return QString();
+}
+
 }  // namespace
 
 void MessageBoxes::Message(QWidget* parent, const QString& text) {
@@ -277,6 +292,11 @@ void TFormMain::SelectConversion(int k) {
   optBits1->setEnabled(buttons.Bits1Enabled);
   optBits2->setEnabled(buttons.Bits2Enabled);
   optBits4->setEnabled(buttons.Bits4Enabled);
+  const int32_t valueCount = conversions_.CurrentConversion().ValueCount;
+  for (const auto& [button, width] : {std::pair{optBits1, StorageWidth::Bits1}, std::pair{optBits2, StorageWidth::Bits2},
+                                      std::pair{optBits4, StorageWidth::Bits4}}) {
+    button->setToolTip(button->isEnabled() ? QString() : WidthOutOfUseText(width, valueCount));
+  }
   switch (buttons.CheckedBits) {
     case StorageWidth::Bits1: optBits1->setChecked(true); break;
     case StorageWidth::Bits2: optBits2->setChecked(true); break;
@@ -305,7 +325,10 @@ void TFormMain::cboConversionChange() {
 // Enable rules and displays
 
 void TFormMain::EditInputFilesChange() {
-  cmdOpen->setEnabled(!EditInputFiles->text().isEmpty() && !EditDestFolder->text().isEmpty());
+  const bool input = !EditInputFiles->text().isEmpty();
+  const bool destination = !EditDestFolder->text().isEmpty();
+  cmdOpen->setEnabled(input && destination);
+  cmdOpen->setToolTip(ConvertOutOfUseText(input, destination));
   cmdView->setEnabled(cmdOpen->isEnabled());
   // Play writes nothing, so it needs an input but no destination; and
   // something to play through.
@@ -375,6 +398,7 @@ void TFormMain::cmdOpenClick() {
   if (batch_) {
     batch_->RequestStop();
     cmdOpen->setEnabled(false);
+    cmdOpen->setToolTip(QStringLiteral("Stopping after the file being converted."));
     return;
   }
   if (conversions_.ConversionCount() == 0) {
@@ -436,6 +460,8 @@ void TFormMain::EndBatch() {
     StartSoundJob(SoundUse::Picture);
     return;
   }
+  // The position of a sound played before belongs to nothing shown now.
+  lblPlayTime->clear();
   ShowError(FromBytes(*finished->Error()), this);
   // Once the box is closed, the log says how far the batch got.
   Problem(StoppedByErrorLine(finished->Done(), finished->Total()));
@@ -450,6 +476,7 @@ void TFormMain::ShowBatchRunning(bool running) {
   if (running) {
     ProgressFiles->setRange(0, 0);
     cmdOpen->setEnabled(true);
+    cmdOpen->setToolTip(QString());
     cmdPlay->setEnabled(false);
   } else {
     EditInputFilesChange();

@@ -15,6 +15,7 @@
 #include "main/core/LogSink.h"
 #include "main/core/StorageWidth.h"
 #include "main/window/AnchorLayer.h"
+#include "main/window/DiagnosticViews.h"
 
 class QCheckBox;
 class QDropEvent;
@@ -161,6 +162,7 @@ class TFormMain : public QWidget, public LogSink {
   SpinControl* UpDownSpeed;
   QLineEdit* EditReplaySpeedHex;
   QLineEdit* EditReplayFreq;
+  QLabel* lblReplayFreqUnit;  // "Hz", right of the frequency
   QLabel* lblFlashColor;
   QLineEdit* EditFlashColor;
   SpinControl* UpDownColor;
@@ -283,6 +285,7 @@ class TFormMain : public QWidget, public LogSink {
   QTimer* playTimer_;                      // moves the position while it plays
   // What the picture on Image1 shows, while it is the picture of a sound.
   std::shared_ptr<const ProgramSound> pictureSound_;
+  SoundPictureLayout pictureLayout_;  // where its parts lie
 };
 
 }  // namespace brasslark

@@ -31,6 +31,7 @@ struct MemoryCase {
   std::string samples;       // the samples it holds, as stored
   uint8_t signFlip;          // what makes them unsigned
   std::size_t packedCount;   // how many of them the output packs
+  int64_t samplesCut;        // how many were cut to fit
   const char* output;        // the name the input converts to
 };
 
@@ -40,17 +41,18 @@ std::vector<MemoryCase> MemoryCases() {
   const std::string impulse = NoiseSamples(999, 3);
   return {
       // At 4 bits the odd last sample has no partner and is left out.
-      {"FourBitProgram", 1, StorageWidth::Bits4, OutputKind::Program, TargetMachine::Plus4, sine, sine, 0, 1000,
+      {"FourBitProgram", 1, StorageWidth::Bits4, OutputKind::Program, TargetMachine::Plus4, sine, sine, 0, 1000, 0,
        "sine.prg"},
-      {"OneBitData", 4, StorageWidth::Bits1, OutputKind::Data, TargetMachine::Plus4, sine, sine, 0, 1001, "sine.raw"},
-      {"TwoBitSource", 3, StorageWidth::Bits2, OutputKind::Source, TargetMachine::Plus4, sine, sine, 0, 1001,
+      {"OneBitData", 4, StorageWidth::Bits1, OutputKind::Data, TargetMachine::Plus4, sine, sine, 0, 1001, 0,
+       "sine.raw"},
+      {"TwoBitSource", 3, StorageWidth::Bits2, OutputKind::Source, TargetMachine::Plus4, sine, sine, 0, 1001, 0,
        "sine.asm"},
       // Impulse Tracker samples are signed.
       {"EightBitSignedProgram", 5, StorageWidth::Bits8, OutputKind::Program, TargetMachine::Plus4,
-       ImpulseSampleFile(impulse), impulse, 128, 999, "sine.prg"},
+       ImpulseSampleFile(impulse), impulse, 128, 999, 0, "sine.prg"},
       // A C16 program keeps what fits in 16 KB: its "Room: " line says 24,304.
       {"CutC16Program", 1, StorageWidth::Bits4, OutputKind::Program, TargetMachine::C16, longNoise, longNoise, 0,
-       24304, "sine.prg"},
+       24304, 40000 - 24304, "sine.prg"},
   };
 }
 
@@ -88,6 +90,9 @@ TEST_P(ConvertInMemoryTest, MakesTheBytesConvertWritesAndWritesNothing) {
   std::string unsignedSamples = c.samples.substr(0, c.packedCount);
   for (char& sample : unsignedSamples) sample = static_cast<char>(static_cast<uint8_t>(sample) ^ c.signFlip);
   EXPECT_EQ(std::string(converted->PackedSamples.begin(), converted->PackedSamples.end()), unsignedSamples);
+  // What the picture shows as cut: the samples beyond those the program
+  // holds, not the last one a width leaves without a partner.
+  EXPECT_EQ(converted->SamplesCut, c.samplesCut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ConvertInMemoryTest, testing::ValuesIn(MemoryCases()),

@@ -28,18 +28,21 @@ class EnableRulesTest : public QObject {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("destination");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("both empty") << "" << "" << false;
-    QTest::newRow("input only") << "a" << "" << false;
-    QTest::newRow("destination only") << "" << "b" << false;
-    QTest::newRow("one character each") << "a" << "b" << true;
-    QTest::newRow("single blanks count") << " " << " " << true;
-    QTest::newRow("missing paths are not checked") << "/no/such/file.wav" << "/no/such/folder/" << true;
+    QTest::addColumn<QString>("why");  // the tooltip of a greyed Convert
+    QTest::newRow("both empty") << "" << "" << false
+                                << "Name an input file and a destination folder to convert.";
+    QTest::newRow("input only") << "a" << "" << false << "Name a destination folder to convert.";
+    QTest::newRow("destination only") << "" << "b" << false << "Name an input file to convert.";
+    QTest::newRow("one character each") << "a" << "b" << true << "";
+    QTest::newRow("single blanks count") << " " << " " << true << "";
+    QTest::newRow("missing paths are not checked") << "/no/such/file.wav" << "/no/such/folder/" << true << "";
   }
 
   void convertNeedsBothTexts() {
     QFETCH(QString, input);
     QFETCH(QString, destination);
     QFETCH(bool, enabled);
+    QFETCH(QString, why);
     FormWorld world;
     auto form = world.OpenWindow();
 
@@ -47,6 +50,7 @@ class EnableRulesTest : public QObject {
     QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination);
 
     QCOMPARE(Find<QPushButton>(*form, "cmdOpen")->isEnabled(), enabled);
+    QCOMPARE(Find<QPushButton>(*form, "cmdOpen")->toolTip(), why);
     QCOMPARE(Find<QPushButton>(*form, "cmdView")->isEnabled(), enabled);
     QVERIFY(Find<QPushButton>(*form, "cmdView")->isHidden());
   }
@@ -69,6 +73,43 @@ class EnableRulesTest : public QObject {
     QTest::keyClick(Find<QLineEdit>(*form, qPrintable(emptied)), Qt::Key_Backspace);
 
     QVERIFY(!convert->isEnabled());
+  }
+
+  // A width that cannot tell the conversion's values apart is out of use and
+  // says so; a width in use says nothing.
+  void greyedWidthButtonsSayWhy_data() {
+    QTest::addColumn<int>("conversion");  // 0-based in the list
+    QTest::addColumn<QStringList>("why");  // tooltips of 1, 2, 4 and 8 bits
+    QTest::newRow("2 values") << 0 << QStringList{"", "", "", ""};
+    QTest::newRow("4 values") << 1
+                              << QStringList{"Out of use: 1 bit holds 2 values, and this conversion has 4.", "", "", ""};
+    QTest::newRow("13 values") << 2
+                               << QStringList{"Out of use: 1 bit holds 2 values, and this conversion has 13.",
+                                              "Out of use: 2 bits holds 4 values, and this conversion has 13.", "", ""};
+  }
+
+  void greyedWidthButtonsSayWhy() {
+    QFETCH(int, conversion);
+    QFETCH(QStringList, why);
+    FormWorld world;
+    std::vector<Definition> definitions = TwoDefinitions();
+    definitions.push_back({"Thirteen levels", "20;20;20;20;20;20;20;20;20;20;20;20;16",
+                           "$90,$91,$92,$93,$94,$95,$96,$97,$98,$B5,$B6,$B7,$B8"});
+    world.WriteIni(definitions);
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    // Through the list a user picks from, and back again, so that each
+    // change of the rule is seen.
+    auto* list = Find<QComboBox>(*form, "cboConversion");
+    list->setCurrentIndex(2);
+    list->setCurrentIndex(conversion);
+
+    const char* buttons[] = {"optBits1", "optBits2", "optBits4", "optBits8"};
+    for (int k = 0; k < 4; ++k) {
+      auto* button = Find<QRadioButton>(*form, buttons[k]);
+      QCOMPARE(button->toolTip(), why[k]);
+      QCOMPARE(button->isEnabled(), why[k].isEmpty());
+    }
   }
 
   void optionRule_data() {

@@ -69,6 +69,29 @@ class LayoutTest : public QObject {
     QTRY_COMPARE(widget->geometry(), designed);
   }
 
+  // The frequency display shows its unit right of it, where the panel has
+  // room, and each speed box says in a tooltip what its number is.
+  void speedBoxesNameTheirUnit() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    auto* unit = Find<QLabel>(*form, "lblReplayFreqUnit");
+    auto* frequency = Find<QLineEdit>(*form, "EditReplayFreq");
+    auto* panel = Find<QFrame>(*form, "Panel3");
+    QCOMPARE(unit->text(), QString("Hz"));
+    QVERIFY(unit->isVisible());
+    QCOMPARE(unit->parentWidget(), static_cast<QWidget*>(panel));
+    QVERIFY(unit->geometry().left() > frequency->geometry().right());
+    QVERIFY(unit->geometry().top() < frequency->geometry().bottom());
+    QVERIFY(panel->contentsRect().contains(unit->geometry()));
+    QVERIFY(unit->fontMetrics().horizontalAdvance(unit->text()) <= unit->width());
+    for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other != unit && other->isVisible()) QVERIFY2(!other->geometry().intersects(unit->geometry()), qPrintable(other->objectName()));
+    }
+    QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeed")->toolTip().contains("reload value"));
+    QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeedHex")->toolTip().contains("hexadecimal"));
+    QVERIFY(frequency->toolTip().contains("in Hz"));
+  }
+
   void windowDoesNotShrinkBelowItsDesignedSize() {
     FormWorld world;
     auto form = world.OpenWindow();

@@ -243,6 +243,53 @@ class PlayButtonTest : public QObject {
     QVERIFY(ShowsColour(*form, qRgb(0, 110, 130), half, form->Image1->Surface().height()));
   }
 
+  // The picture shows the part of the input that the program has no room
+  // for as cut, right of the tracks; the position never reaches into it.
+  void thePictureShowsWhatWasCut_data() {
+    QTest::addColumn<int>("machine");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("the Plus/4 holds it all") << 0 << false;
+    QTest::newRow("a C16 keeps what fits") << 1 << true;
+  }
+
+  void thePictureShowsWhatWasCut() {
+    QFETCH(int, machine);
+    QFETCH(bool, cut);
+    FormWorld world;
+    auto form = OpenWindowForTone(world, 4.0);
+    form->optBits8->click();
+    form->cboMachine->setCurrentIndex(machine);
+    PressPlay(*form);
+    QTRY_VERIFY(form->Image1->PositionLine() > 0);
+
+    // The hatching of the cut part, in the right quarter of the picture.
+    const QImage& surface = form->Image1->Surface();
+    const QRgb hatch = qRgb(176, 176, 176);
+    const int rightQuarter = surface.width() * 3 / 4;
+    bool hatched = false;
+    for (int y = 0; y < surface.height() && !hatched; ++y) {
+      for (int x = rightQuarter; x < surface.width() && !hatched; ++x) hatched = (surface.pixel(x, y) & 0xFFFFFF) == (hatch & 0xFFFFFF);
+    }
+    QCOMPARE(hatched, cut);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Playing() || form->Image1->PositionLine() >= rightQuarter - 40, 6000);
+    if (cut) QVERIFY(form->Image1->PositionLine() < rightQuarter);
+  }
+
+  // A Convert press that an error ends leaves no position of an earlier
+  // sound beside Play.
+  void aFailedConvertClearsThePosition() {
+    FormWorld world;
+    auto form = OpenWindowForTone(world, 0.5);
+    PressPlay(*form);
+    QTRY_COMPARE_WITH_TIMEOUT(form->lblPlayTime->text(), QString("0.5 / 0.5 s"), 5000);
+    Retype(form->EditDestFolder, world.Path("nowhere") + "/");
+
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList{"The folder " + world.Path("nowhere") + "/ does not exist."});
+    QCOMPARE(form->lblPlayTime->text(), QString());
+  }
+
   // An input that cannot be converted plays nothing, and the log says why.
   void aMissingInputPlaysNothing() {
     FormWorld world;
