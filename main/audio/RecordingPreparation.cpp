@@ -47,9 +47,19 @@ PreparedRecording::PreparedRecording(RecordingReader& reader, const PreparationR
   const int64_t keptLimit = request.MaxSamples < 0 ? limit : request.MaxSamples;
   float peak = 0.0f;
   int64_t seen = 0;
+  // The noise floor from 10 ms windows of the samples kept.
+  const int64_t window = std::max<int64_t>(1, request.Rate / 100);
+  double windowPower = 0.0;
+  std::vector<float> windowRms;
   const int64_t produced = Stream(limit, [&](std::span<const float> block) {
     for (const float sample : block) {
-      if (seen++ < keptLimit) peak = std::max(peak, std::fabs(sample));
+      if (seen++ >= keptLimit) continue;
+      peak = std::max(peak, std::fabs(sample));
+      windowPower += static_cast<double>(sample) * sample;
+      if (seen % window == 0) {
+        windowRms.push_back(static_cast<float>(std::sqrt(windowPower / static_cast<double>(window))));
+        windowPower = 0.0;
+      }
     }
     if (!storedAll_) return;
     if (std::min(seen, keptLimit) > StoredSamplesLimit) {
@@ -74,8 +84,26 @@ PreparedRecording::PreparedRecording(RecordingReader& reader, const PreparationR
   const auto promisedSamples = static_cast<int64_t>(
       std::llround(static_cast<double>(promisedFrames) * request.Rate / facts.Rate));
   partSamples_ = cut_ ? std::max(samples_ + 1, promisedSamples) : samples_;
-  gainDb_ = request.Level.Choice == LevelChoice::Normalize ? NormalizingGain(peak, request.DitherKind)
-                                                             : request.Level.GainDb;
+  peak_ = peak;
+  peakGainDb_ = NormalizingGain(peak, request.DitherKind);
+  gainDb_ = request.Level.Choice == LevelChoice::Gain ? request.Level.GainDb : peakGainDb_;
+  if (!windowRms.empty()) {
+    const auto tenth = windowRms.begin() + static_cast<std::ptrdiff_t>(windowRms.size() / 10);
+    std::nth_element(windowRms.begin(), tenth, windowRms.end());
+    noiseFloor_ = *tenth;
+  }
+}
+
+void PreparedRecording::SetLevel(double gainDb, double silence) {
+  gainDb_ = gainDb;
+  silence_ = silence;
+}
+
+std::vector<float> PreparedRecording::UnitySamples() {
+  std::vector<float> samples;
+  samples.reserve(static_cast<std::size_t>(samples_));
+  WriteAtGain(0.0, [&](std::span<const float> block) { samples.insert(samples.end(), block.begin(), block.end()); });
+  return samples;
 }
 
 int64_t PreparedRecording::Stream(int64_t limit, const std::function<void(std::span<const float>)>& consume) {
@@ -107,7 +135,11 @@ int64_t PreparedRecording::Stream(int64_t limit, const std::function<void(std::s
 }
 
 void PreparedRecording::WriteLevelled(const std::function<void(std::span<const float>)>& write) {
-  const auto factor = static_cast<float>(std::pow(10.0, gainDb_ / 20.0));
+  WriteAtGain(gainDb_, write);
+}
+
+void PreparedRecording::WriteAtGain(double gainDb, const std::function<void(std::span<const float>)>& write) {
+  const auto factor = static_cast<float>(std::pow(10.0, gainDb / 20.0));
   std::vector<float> levelled(SamplesPerWrite);
   int64_t left = samples_;
   const auto emit = [&](std::span<const float> block) {
@@ -127,7 +159,7 @@ void PreparedRecording::WriteLevelled(const std::function<void(std::span<const f
 }
 
 int64_t PreparedRecording::WriteUnsigned8(const std::function<void(std::span<const uint8_t>)>& write) {
-  Unsigned8Quantizer quantizer(request_.DitherKind);
+  Unsigned8Quantizer quantizer(request_.DitherKind, silence_);
   std::vector<uint8_t> bytes(SamplesPerWrite);
   WriteLevelled([&](std::span<const float> levelled) {
     quantizer.Quantize(levelled, bytes);

@@ -14,6 +14,9 @@ namespace brasslark {
 enum class LevelChoice {
   Normalize,  // the loudest peak of the part kept to full scale
   Gain,       // the recording's level changed by GainDb (0 keeps it)
+  // The gain and the place of silence that measure best on the machine
+  // (ChooseLevel); prepared as Normalize until SetLevel says otherwise.
+  Measured,
 };
 
 struct LevelOption {
@@ -60,6 +63,21 @@ class PreparedRecording {
   int64_t PartSamples() const { return partSamples_; }
   // The level change in dB applied to the samples.
   double GainDb() const { return gainDb_; }
+  // The step silence lands on (Unsigned8Quantizer).
+  double Silence() const { return silence_; }
+  // The gain that brings the loudest peak to full scale, less one step for
+  // the dither.
+  double PeakGainDb() const { return peakGainDb_; }
+  // The loudest sample, and the noise floor: the RMS of the quietest tenth of
+  // the part's 10 ms windows; both before any gain, full scale at 1.
+  float Peak() const { return peak_; }
+  float NoiseFloor() const { return noiseFloor_; }
+  // Sets the gain and the step silence lands on for the samples written from
+  // now on.
+  void SetLevel(double gainDb, double silence);
+  // The samples that WriteUnsigned8 writes, before any gain: what a level
+  // is chosen on.
+  std::vector<float> UnitySamples();
 
   // Hands the samples over as bytes, block by block, in order. Returns how
   // many were beyond full scale and clipped.
@@ -67,6 +85,8 @@ class PreparedRecording {
   // Hands the samples over at their level, before they become bytes, block by
   // block, in order: what the bytes stand for, to measure them against.
   void WriteLevelled(const std::function<void(std::span<const float>)>& write);
+  // The same at a gain of its own.
+  void WriteAtGain(double gainDb, const std::function<void(std::span<const float>)>& write);
 
  private:
   // Reads the part from its start, resampled, and hands each block to
@@ -83,6 +103,10 @@ class PreparedRecording {
   bool cut_ = false;
   int64_t partSamples_ = 0;
   double gainDb_ = 0.0;
+  double silence_ = Unsigned8Quantizer::DefaultSilence;
+  double peakGainDb_ = 0.0;
+  float peak_ = 0.0f;
+  float noiseFloor_ = 0.0f;
   // The resampled samples, in blocks, while storedAll_; the part is read
   // again to write it when it is longer than StoredSamplesLimit.
   std::vector<std::vector<float>> stored_;

@@ -171,7 +171,7 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
       ->check(SpeedTextValidator());
   app.add_flag("-r,--keep-rate", arguments.KeepRate,
                "Replay speed from the sample's own rate\ninstead of --speed");
-  AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb);
+  AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb, LevelChoice::Measured);
   app.add_option("--color", arguments.Color,
                  "Border flash colour 0..15 (default " + std::to_string(DefaultFlashColor) + ")")
       ->type_name("N")
@@ -355,7 +355,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     app.parse(reversed);
     parsed.HasDest = app.count("--dest") > 0;
     parsed.HasBits = app.count("--bits") > 0;
-    parsed.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb);
+    parsed.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb, LevelChoice::Measured);
 
     if (parsed.List) return ListConversions(parsed.IniPath, out, err);
     return Convert(parsed, out, err);

@@ -4,19 +4,22 @@
 
 namespace brasslark {
 
-void AddLevelOptions(CLI::App& app, bool& noNormalize, double& gainDb) {
-  CLI::Option* normalizeFlag =
-      app.add_flag("--normalize")->description("Bring the loudest peak to full scale\n(the default)");
+void AddLevelOptions(CLI::App& app, bool& noNormalize, double& gainDb, LevelChoice byDefault) {
+  CLI::Option* normalizeFlag = app.add_flag("--normalize")->description(
+      byDefault == LevelChoice::Normalize
+          ? "Bring the loudest peak to full scale\n(the default)"
+          : "Bring the loudest peak to full scale,\nclipping nothing, instead of the gain\nand the place of silence that measure\nbest with the conversion's levels\n(the default)");
   app.add_flag("--no-normalize", noNormalize, "Keep the recording's own level")->excludes(normalizeFlag);
   app.add_option("--gain", gainDb, "Change the level by DB decibels instead")
       ->type_name("DB")
       ->excludes(normalizeFlag);
 }
 
-LevelOption LevelFrom(const CLI::App& app, bool noNormalize, double gainDb) {
+LevelOption LevelFrom(const CLI::App& app, bool noNormalize, double gainDb, LevelChoice byDefault) {
   if (app.count("--gain") > 0) return {LevelChoice::Gain, gainDb};
   if (noNormalize) return {LevelChoice::Gain, 0.0};
-  return {LevelChoice::Normalize, 0.0};
+  if (app.count("--normalize") > 0) return {LevelChoice::Normalize, 0.0};
+  return {byDefault, 0.0};
 }
 
 }  // namespace brasslark

@@ -9,12 +9,14 @@ class App;
 namespace brasslark {
 
 // The level options that converting and preparing share: "--normalize" (the
-// default: the loudest peak to full scale), "--no-normalize" (the recording's
-// own level) and "--gain DB" (the level changed by DB decibels instead).
-// "--normalize" only states the default, so nothing reads it.
-void AddLevelOptions(CLI::App& app, bool& noNormalize, double& gainDb);
+// loudest peak to full scale), "--no-normalize" (the recording's own level)
+// and "--gain DB" (the level changed by DB decibels instead). Without any of
+// them the level is byDefault: Normalize for prepare, which knows no
+// conversion, Measured for a conversion, which chooses the level that plays
+// best with its levels.
+void AddLevelOptions(CLI::App& app, bool& noNormalize, double& gainDb, LevelChoice byDefault);
 
 // The level the parsed options ask for.
-LevelOption LevelFrom(const CLI::App& app, bool noNormalize, double gainDb);
+LevelOption LevelFrom(const CLI::App& app, bool noNormalize, double gainDb, LevelChoice byDefault);
 
 }  // namespace brasslark

@@ -59,7 +59,7 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
                  "Rate in Hz instead of a speed: the nearest\nspeed's true rate is written")
       ->type_name("HZ")
       ->excludes(speed);
-  AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb);
+  AddLevelOptions(app, arguments.NoNormalize, arguments.GainDb, LevelChoice::Normalize);
   app.add_option("--dither", arguments.DitherName,
                  "Triangular dither before the 8-bit rounding,\nor none (default tpdf)")
       ->type_name("none|tpdf")
@@ -89,7 +89,7 @@ std::optional<int> RunPrepareCli(const std::vector<std::string>& arguments, std:
     return UsageExit(app, error, out, err);
   }
   if (app.count("--rate") > 0) parsed.Options.Rate = parsed.Rate;
-  parsed.Options.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb);
+  parsed.Options.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb, LevelChoice::Normalize);
   parsed.Options.DitherKind = parsed.DitherName == "none" ? Dither::None : Dither::Tpdf;
 
   return RunWithStreamLog(out, err, parsed.Quiet, [&](LogSink& sink) { RunPrepare(parsed.Options, sink); });

@@ -15,9 +15,10 @@ struct ConvertOptions : PlayerOptions {
   std::string DestText;   // folder prefix ending in a separator, or the common file with OneFile
   OutputKind Kind = OutputKind::Program;
   bool OneFile = false;   // append every input's complete output to DestText
-  // How loud a recording is made on the way; the converter's own 8-bit
+  // How loud a recording is made on the way: by default at the level that
+  // measures best with the conversion in use. The converter's own 8-bit
   // inputs keep their samples as they are.
-  LevelOption Level;
+  LevelOption Level{LevelChoice::Measured, 0.0};
 };
 
 }  // namespace brasslark

@@ -15,6 +15,7 @@
 #include "main/converter/Packing.h"
 #include "main/converter/QuietSamples.h"
 #include "main/converter/RecordingInput.h"
+#include "main/converter/RecordingLevel.h"
 #include "main/core/FileError.h"
 #include "main/core/PathParts.h"
 #include "main/player/PlayerImage.h"
@@ -160,7 +161,16 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
     request.Level = run_.Options.Level;
     request.MaxSamples = int64_t{run_.SamplesKept} + 1;
     PreparedRecording prepared(reader, request);
-    Log(PreparedLine(facts, speed.Rate, prepared.GainDb()));
+    // By default the level is chosen for the conversion in use, and what it
+    // clips is chosen with it; a level the user set warns of its clipping.
+    const bool measured = request.Level.Choice == LevelChoice::Measured;
+    std::optional<std::string> nearSilent;
+    if (measured) {
+      const RecordingLevel level =
+          ChooseRecordingLevel(prepared, run_.Conversions, run_.Options.BitsPerSample, speed.Rate);
+      prepared.SetLevel(level.Setting.GainDb, level.Setting.Silence);
+      nearSilent = level.Warning;
+    }
     std::vector<uint8_t>& buffer = run_.Buffers.Samples;
     const std::span<uint8_t> samples = FirstBytes(buffer, static_cast<std::size_t>(prepared.Samples()));
     std::size_t filled = 0;
@@ -168,7 +178,14 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
       std::copy(bytes.begin(), bytes.end(), samples.begin() + static_cast<std::ptrdiff_t>(filled));
       filled += bytes.size();
     });
-    if (clipped > 0) run_.Sink.Warn(ClippedText(clipped));
+    if (measured) {
+      const double share = prepared.Samples() > 0 ? static_cast<double>(clipped) / prepared.Samples() : 0.0;
+      Log(PreparedLine(facts, speed.Rate, prepared.GainDb(), share));
+      if (nearSilent) run_.Sink.Warn(*nearSilent);
+    } else {
+      Log(PreparedLine(facts, speed.Rate, prepared.GainDb()));
+      if (clipped > 0) run_.Sink.Warn(ClippedText(clipped));
+    }
     samples_ = samples;
     waveRate_ = speed.Rate;
     recording_ = true;

@@ -43,10 +43,23 @@ RecordingSpeed RecordingSpeedFor(const PlayerOptions& options, int32_t recording
   return {speedByte, rate};
 }
 
-std::string PreparedLine(const RecordingFacts& facts, int32_t rate, double gainDb) {
+namespace {
+
+std::string PreparedText(const RecordingFacts& facts, int32_t rate, double gainDb) {
   const std::string kind = facts.SampleKind.empty() ? "" : ", " + facts.SampleKind;
   return "Prepared: " + facts.FormatName + kind + ", " + HertzText(facts.Rate) + ", " + ChannelCountText(facts.Channels) +
-         ", to " + HertzText(rate) + " mono, " + GainText(gainDb) + ".";
+         ", to " + HertzText(rate) + " mono, " + GainText(gainDb);
+}
+
+}  // namespace
+
+std::string PreparedLine(const RecordingFacts& facts, int32_t rate, double gainDb) {
+  return PreparedText(facts, rate, gainDb) + ".";
+}
+
+std::string PreparedLine(const RecordingFacts& facts, int32_t rate, double gainDb, double clippedShare) {
+  return PreparedText(facts, rate, gainDb) + ", " + stringz::FixedText(100.0 * clippedShare, 2) +
+         " % of samples clipped.";
 }
 
 }  // namespace brasslark

@@ -27,4 +27,8 @@ std::optional<double> TedOutputLevel(uint8_t soundControl, StorageWidth playerWi
 // The highest level TedOutputLevel gives.
 inline constexpr double MaxTedLevel = 16.0;
 
+// The corner in Hz of a first-order low-pass that stands in for the
+// machine's output stage and speaker, behind the levels (RenderPreview).
+inline constexpr double OutputLowPassHz = 10000.0;
+
 }  // namespace brasslark

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "main/player/TedLevel.h"
 #include "main/preview/PlayedValues.h"
 
 namespace brasslark {
@@ -19,9 +20,6 @@ inline constexpr int32_t PreviewRate = 44100;
 // The part of full scale that TED levels 0 to 16 span, from -PreviewHeadroom to
 // +PreviewHeadroom (see RenderPreview).
 inline constexpr double PreviewHeadroom = 0.9;
-
-// The corner of the output low-pass, in Hz (see RenderPreview).
-inline constexpr double OutputLowPassHz = 10000.0;
 
 // When each played value starts, in CPU cycles from the start of the first
 // pass, for loops passes, and as the last entry when the last one ends: the

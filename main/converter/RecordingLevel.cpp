@@ -1,0 +1,88 @@
+#include "main/converter/RecordingLevel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "main/audio/LevelMeasure.h"
+#include "main/converter/EndMarkerFreeing.h"
+#include "main/player/TedLevel.h"
+#include "stringz/Stringz.h"
+
+namespace brasslark {
+
+namespace {
+
+// A recording whose loudest peak lies within this many steps of 16 bits of
+// its noise floor holds nothing but noise (dither, an empty take).
+constexpr double NearSilentSteps = 4.0;
+constexpr double StepOf16Bits = 1.0 / 32768.0;
+
+// The TED's output level for each 8-bit sample of a recording (no sign
+// flip): through the value map to a value, at the width, through the volume
+// table to a level.
+std::array<float, 256> LevelOfSample(const ConversionState& conversions, StorageWidth width) {
+  const std::vector<double> levels = ValueLevels(conversions.CurrentConversion(), width);
+  const int mask = BitsOf(width) == 8 ? 0xFF : (1 << BitsOf(width)) - 1;
+  std::array<float, 256> table{};
+  for (std::size_t sample = 0; sample < table.size(); ++sample) {
+    const auto value = static_cast<std::size_t>(conversions.ValueMap[sample] & mask);
+    table[sample] = value < levels.size() ? static_cast<float>(levels[value]) : 0.0f;
+  }
+  return table;
+}
+
+// The steps silence may land on: the middle of each run of samples that
+// give one level, for the levels in the middle half of the range, where a
+// sound has room either way.
+std::vector<double> SilenceSteps(const std::array<float, 256>& levelOfSample) {
+  std::vector<double> silences;
+  for (std::size_t first = 0; first < levelOfSample.size();) {
+    std::size_t last = first;
+    while (last + 1 < levelOfSample.size() && levelOfSample[last + 1] == levelOfSample[first]) ++last;
+    const float level = levelOfSample[first];
+    if (level >= MaxTedLevel / 4 && level <= MaxTedLevel * 3 / 4) {
+      silences.push_back((static_cast<double>(first) + static_cast<double>(last)) / 2.0);
+    }
+    first = last + 1;
+  }
+  return silences;
+}
+
+std::string NearSilentWarning(double peakGainDb) {
+  return "the recording is near silent: its loudest peak lies within " + stringz::FixedText(NearSilentSteps, 0) +
+         " steps of 16 bits of its own noise floor, so it holds little but noise; it is raised " +
+         stringz::FixedText(MaxNearSilentGainDb, 1) + " dB, not the " +
+         stringz::FixedText(peakGainDb, 1) + " dB that would bring that noise to full scale.";
+}
+
+}  // namespace
+
+RecordingLevel ChooseRecordingLevel(PreparedRecording& prepared, const ConversionState& conversions,
+                                    StorageWidth width, double valueRate) {
+  const double peakGainDb = prepared.PeakGainDb();
+  // Only a recording that full scale would raise further than the cap can
+  // be noise brought up to full scale.
+  if (peakGainDb > MaxNearSilentGainDb && prepared.Peak() - prepared.NoiseFloor() <= NearSilentSteps * StepOf16Bits) {
+    return {{MaxNearSilentGainDb, Unsigned8Quantizer::DefaultSilence}, NearSilentWarning(peakGainDb)};
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::array<float, 256> levels = LevelOfSample(conversions, width);
+  const Excerpt excerpt = ExcerptOf(prepared.UnitySamples());
+  const auto t1 = std::chrono::steady_clock::now();
+  TableLevelMeasure measure(excerpt.Samples, excerpt.BlockSamples, valueRate, OutputLowPassHz, levels);
+  const auto t2 = std::chrono::steady_clock::now();
+  LevelSearchRequest request;
+  request.PeakGainDb = peakGainDb;
+  request.Silences = SilenceSteps(levels);
+  const ChosenLevel chosen = ChooseLevel(excerpt.Samples, request, measure);
+  const auto t3 = std::chrono::steady_clock::now();
+  if (std::getenv("BRASSLARK_LEVEL_TIME")) std::fprintf(stderr, "excerpt %lld measure %lld search %lld us\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(t1-t0).count(), (long long)std::chrono::duration_cast<std::chrono::microseconds>(t2-t1).count(), (long long)std::chrono::duration_cast<std::chrono::microseconds>(t3-t2).count());
+  return {chosen.Setting, std::nullopt};
+}
+
+}  // namespace brasslark
