@@ -182,6 +182,7 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
       const double share = prepared.Samples() > 0 ? static_cast<double>(clipped) / prepared.Samples() : 0.0;
       Log(PreparedLine(facts, speed.Rate, prepared.GainDb(), share));
       if (nearSilent) run_.Sink.Warn(*nearSilent);
+      nearSilent_ = nearSilent.has_value();
     } else {
       Log(PreparedLine(facts, speed.Rate, prepared.GainDb()));
       if (clipped > 0) run_.Sink.Warn(ClippedText(clipped));
@@ -245,10 +246,13 @@ bool FileConversion::WriteOutput() {
 bool FileConversion::MakeOutput() {
   const SampleValueTable values = MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_);
   const int32_t valueCount = run_.Conversions.CurrentConversion().ValueCount;
-  const QuietRemedy remedy = !recording_ ? QuietRemedy::ConvertTheRecording
-                             : run_.Options.Level.Choice == LevelChoice::Normalize ? QuietRemedy::None
-                                                                                   : QuietRemedy::LeaveTheLevel;
-  if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount, remedy)) {
+  const LevelChoice level = run_.Options.Level.Choice;
+  const QuietRemedy remedy = !recording_                        ? QuietRemedy::ConvertTheRecording
+                             : level == LevelChoice::Gain ? QuietRemedy::LeaveTheLevel
+                                                          : QuietRemedy::None;
+  // A near-silent recording has been told of already, and why it stays faint.
+  if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount, remedy);
+      quiet && !nearSilent_) {
     run_.Sink.Warn(*quiet);
   }
   const std::span<uint8_t> packed = PackData(values);

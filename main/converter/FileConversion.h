@@ -115,6 +115,7 @@ class FileConversion {
   // recording, the 8-bit samples it was prepared into.
   std::span<const uint8_t> samples_;
   bool recording_ = false;  // the input is a recording, prepared on the way
+  bool nearSilent_ = false;  // a recording of little but noise, raised no further than a cap
   OutputTarget target_ = OutputTarget::File;
   std::vector<uint8_t> packedSamples_;  // with OutputTarget::Memory
   std::optional<InputFile> input_;

@@ -4,9 +4,6 @@
 #include <array>
 #include <cmath>
 #include <vector>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "main/audio/LevelMeasure.h"
 #include "main/converter/EndMarkerFreeing.h"
@@ -57,7 +54,8 @@ std::string NearSilentWarning(double peakGainDb) {
   return "the recording is near silent: its loudest peak lies within " + stringz::FixedText(NearSilentSteps, 0) +
          " steps of 16 bits of its own noise floor, so it holds little but noise; it is raised " +
          stringz::FixedText(MaxNearSilentGainDb, 1) + " dB, not the " +
-         stringz::FixedText(peakGainDb, 1) + " dB that would bring that noise to full scale.";
+         stringz::FixedText(peakGainDb, 1) + " dB that would bring that noise to full scale (--normalize or --gain DB "
+         "raise it further).";
 }
 
 }  // namespace
@@ -70,18 +68,13 @@ RecordingLevel ChooseRecordingLevel(PreparedRecording& prepared, const Conversio
   if (peakGainDb > MaxNearSilentGainDb && prepared.Peak() - prepared.NoiseFloor() <= NearSilentSteps * StepOf16Bits) {
     return {{MaxNearSilentGainDb, Unsigned8Quantizer::DefaultSilence}, NearSilentWarning(peakGainDb)};
   }
-  const auto t0 = std::chrono::steady_clock::now();
   const std::array<float, 256> levels = LevelOfSample(conversions, width);
   const Excerpt excerpt = ExcerptOf(prepared.UnitySamples());
-  const auto t1 = std::chrono::steady_clock::now();
   TableLevelMeasure measure(excerpt.Samples, excerpt.BlockSamples, valueRate, OutputLowPassHz, levels);
-  const auto t2 = std::chrono::steady_clock::now();
   LevelSearchRequest request;
   request.PeakGainDb = peakGainDb;
   request.Silences = SilenceSteps(levels);
   const ChosenLevel chosen = ChooseLevel(excerpt.Samples, request, measure);
-  const auto t3 = std::chrono::steady_clock::now();
-  if (std::getenv("BRASSLARK_LEVEL_TIME")) std::fprintf(stderr, "excerpt %lld measure %lld search %lld us\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(t1-t0).count(), (long long)std::chrono::duration_cast<std::chrono::microseconds>(t2-t1).count(), (long long)std::chrono::duration_cast<std::chrono::microseconds>(t3-t2).count());
   return {chosen.Setting, std::nullopt};
 }
 

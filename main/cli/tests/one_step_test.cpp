@@ -117,12 +117,17 @@ TEST_P(OneStep, ConvertsAsWellAsTheLevelsAllow) {
   ASSERT_TRUE(testsupport::WriteAudioFile(input, shape, Chord(recording.Rate, 0.5)));
   if (recording.Id3Tag) testsupport::WriteFileBytes(input, testsupport::Id3Tag() + testsupport::ReadFileBytes(input));
 
-  const std::string heard = ConvertAndPreview(folder, input, "tune.prg");
-  ASSERT_FALSE(heard.empty());
-  const Measured measured = MeasureAgainstTheBound(input, heard);
+  // Brought to full scale, it lands at the bound; at the level that
+  // measures best (the default), nowhere below it.
+  const std::string normalised = ConvertAndPreview(folder, input, "tune.prg", {"--normalize"});
+  ASSERT_FALSE(normalised.empty());
+  const Measured measured = MeasureAgainstTheBound(input, normalised);
   EXPECT_NEAR(measured.Preview, measured.Bound, 0.5);
   // A chord on 13 levels plays far above noise.
   EXPECT_GT(measured.Bound, 5.0);
+  const std::string heard = ConvertAndPreview(folder, input, "tune.prg");
+  ASSERT_FALSE(heard.empty());
+  EXPECT_GT(MeasureAgainstTheBound(input, heard).Preview, measured.Bound - 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

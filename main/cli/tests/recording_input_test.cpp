@@ -49,13 +49,16 @@ TEST(RecordingInput, LogsWhatWasDoneLineForLine) {
   const CliRun run = RunCliCaptured({"--ini", Definitions, "-k", "data", "-d", folder / "", input});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Err, "");
-  // The loudest peak, half scale, rises to 126 of 128 steps: 5.9 dB.
+  // By default the level is the one that measures best on the conversion's
+  // 13 levels: for a steady sine, above the peak's 5.9 dB, with its tops
+  // clipped.
   EXPECT_EQ(run.Out, "Using conversion #1: 13 values\n"
                      "Room: packed data holds 121,344 samples, 17.52 seconds at speed $80 (6,928 Hz).\n"
                      "Opened file " + input + "\n"
                      "File size  : " + SizeText(input) + "\n"
                      "File format: FLAC (44,100 Hz)\n"
-                     "Prepared: FLAC, 16-bit, 44,100 Hz, 2 channels, to 6,928 Hz mono, raised 5.9 dB.\n"
+                     "Prepared: FLAC, 16-bit, 44,100 Hz, 2 channels, to 6,928 Hz mono, raised 6.6 dB, 23.18 % of "
+                     "samples clipped.\n"
                      "Opened " + folder / "song.bin" + " (new file).\n"
                      "EOF byte: 255\n"
                      "Finished.\n"
@@ -124,16 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
     Rates, RecordingKeepsItsRate,
     ::testing::Values(
         KeepRateCase{"OwnRate", 8000, "8",
-                     {"Prepared: Wave, 16-bit, 8,000 Hz, 1 channel, to 7,988 Hz mono, raised 5.9 dB."}, 0x6F},
+                     {"Prepared: Wave, 16-bit, 8,000 Hz, 1 channel, to 7,988 Hz mono, raised 5.9 dB, 0.00 % of samples "
+                      "clipped."}, 0x6F},
         KeepRateCase{"TooFastForTheLoop", 44100, "8",
                      {"Warning: the recording's rate of 44,100 Hz needs speed 20, faster than the 8-bit player's "
                       "loop can always go; it is prepared for speed $2B (20,621 Hz), the fastest that plays on time.",
-                      "Prepared: Wave, 16-bit, 44,100 Hz, 1 channel, to 20,621 Hz mono, raised 5.9 dB."},
+                      "Prepared: Wave, 16-bit, 44,100 Hz, 1 channel, to 20,621 Hz mono, raised 5.9 dB, 1.15 % of "
+                      "samples clipped."},
                      0x2B},
         KeepRateCase{"TooSlowForTheByte", 2000, "8",
                      {"Warning: the recording's rate of 2,000 Hz needs speed 443, slower than the timer's byte "
                       "holds; it is prepared for speed $FF (3,477 Hz), the slowest there is.",
-                      "Prepared: Wave, 16-bit, 2,000 Hz, 1 channel, to 3,477 Hz mono, raised 5.7 dB."},
+                      "Prepared: Wave, 16-bit, 2,000 Hz, 1 channel, to 3,477 Hz mono, raised 6.4 dB, 19.38 % of "
+                      "samples clipped."},
                      0xFF}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -161,7 +167,7 @@ TEST_P(RecordingLevel, FollowsTheLevelOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, RecordingLevel,
-    ::testing::Values(LevelCase{"Normalised", {}, "raised 5.9 dB."},
+    ::testing::Values(LevelCase{"Measured", {}, "raised 6.6 dB, 23.12 % of samples clipped."},
                       LevelCase{"NormalisedAsAsked", {"--normalize"}, "raised 5.9 dB."},
                       LevelCase{"OwnLevel", {"--no-normalize"}, "level kept."},
                       LevelCase{"Raised", {"--gain", "3"}, "raised 3.0 dB."},

@@ -150,7 +150,7 @@ class DragAndDropTest : public QObject {
       const QStringList logged = LogLines(*form).mid(logBefore);
       const QString format = name.endsWith(".flac") ? "FLAC" : "Wave";
       QVERIFY2(logged.contains("Prepared: " + format + ", 16-bit, 44,100 Hz, 2 channels, to 6,928 Hz mono, raised "
-                                                       "8.9 dB."),
+                                                       "8.9 dB, 0.00 % of samples clipped."),
                qPrintable(logged.join('\n')));
       QVERIFY2(logged.contains("Finished."), qPrintable(logged.join('\n')));
       QVERIFY(QFile::rename(world.Path("out/chord.prg"), world.Path("out/" + name + ".prg")));
