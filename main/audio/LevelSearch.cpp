@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace brasslark {
 
@@ -46,12 +44,7 @@ class Trials {
                                                : setting.Silence + 128.0 * static_cast<double>(levelled) + noise_[i];
       bytes_[i] = static_cast<uint8_t>(std::clamp(std::nearbyint(step), 0.0, 255.0));
     }
-    Trial trial{setting, measure_.Measure(bytes_)};
-    if (std::getenv("BRASSLARK_LEVEL_DEBUG")) {
-      std::fprintf(stderr, "try %.2f dB silence %.1f: %.2f %.2f %.2f\n", setting.GainDb, setting.Silence,
-                   trial.Figures.Band3k, trial.Figures.Band5k, trial.Figures.AWeighted);
-    }
-    return trial;
+    return {setting, measure_.Measure(bytes_)};
   }
 
  private:
@@ -83,20 +76,18 @@ ChosenLevel ChooseLevel(std::span<const float> samples, const LevelSearchRequest
   Trials trials(samples, request.DitherKind, measure);
   const Trial peak = trials.Try({request.PeakGainDb, Unsigned8Quantizer::DefaultSilence});
   Trial best = peak;
+  // Tries a setting and keeps it when it is the best so far (improved).
+  bool improved = false;
   const auto consider = [&](const LevelSetting& setting) {
     const Trial trial = trials.Try(setting);
-    const bool better = LosesNothing(trial.Figures, peak.Figures) && MeanOf(trial.Figures) > MeanOf(best.Figures);
-    if (better) best = trial;
-    return better;
+    improved = LosesNothing(trial.Figures, peak.Figures) && MeanOf(trial.Figures) > MeanOf(best.Figures);
+    if (improved) best = trial;
+    return trial;
   };
   // Every silence step at one gain above the peak's, then the two best at
   // gains either side of it.
   std::vector<Trial> atFirstGain;
-  for (const double silence : request.Silences) {
-    const Trial trial = trials.Try({request.PeakGainDb + FirstGain, silence});
-    atFirstGain.push_back(trial);
-    if (LosesNothing(trial.Figures, peak.Figures) && MeanOf(trial.Figures) > MeanOf(best.Figures)) best = trial;
-  }
+  for (const double silence : request.Silences) atFirstGain.push_back(consider({request.PeakGainDb + FirstGain, silence}));
   std::sort(atFirstGain.begin(), atFirstGain.end(),
             [](const Trial& a, const Trial& b) { return MeanOf(a.Figures) > MeanOf(b.Figures); });
   for (std::size_t rank = 0; rank < std::min<std::size_t>(atFirstGain.size(), SilencesKept); ++rank) {
@@ -110,16 +101,10 @@ ChosenLevel ChooseLevel(std::span<const float> samples, const LevelSearchRequest
   for (double step = WidestRefinement; step >= FinestRefinement; step /= 2) {
     const LevelSetting centre = best.Setting;
     const double higher = std::min(centre.GainDb + step, request.PeakGainDb + MostAbovePeak);
-    if (!consider({higher, centre.Silence}) && centre.GainDb - step >= request.PeakGainDb) {
+    consider({higher, centre.Silence});
+    if (!improved && centre.GainDb - step >= request.PeakGainDb) {
       consider({centre.GainDb - step, centre.Silence});
     }
-  }
-  if (std::getenv("BRASSLARK_LEVEL_DEBUG")) {
-    std::fprintf(stderr, "chose %.2f dB silence %.1f\n", best.Setting.GainDb, best.Setting.Silence);
-  }
-  if (const char* forced = std::getenv("BRASSLARK_LEVEL_FORCE")) {
-    std::sscanf(forced, "%lf,%lf", &best.Setting.GainDb, &best.Setting.Silence);
-    best.Setting.GainDb += request.PeakGainDb;
   }
   return {best.Setting, best.Figures, peak.Figures};
 }
