@@ -45,6 +45,7 @@
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/player/TedLevel.h"
+#include "main/preview/PreviewFigures.h"
 #include "main/preview/PreviewRenderer.h"
 
 namespace {
@@ -83,19 +84,6 @@ double SnrDb(const std::vector<float>& reference, const std::vector<float>& meas
   // A measured sound without a change of level keeps nothing of the signal.
   if (signal <= 0.0) return -std::numeric_limits<double>::infinity();
   return 10.0 * std::log10(signal / noise);
-}
-
-// The rate at which the player for the width really plays values at the
-// speed: the PAL clock over the timer's period, or the loop's own pace where
-// it is slower.
-double TrueValueRate(uint8_t speedByte, StorageWidth width) {
-  LoopPace pace(speedByte, width);
-  const int settling = 16 * SamplesPerByte(width);
-  const int measured = 4096 * SamplesPerByte(width);
-  for (int value = 0; value < settling; ++value) pace.Play(value);
-  const int64_t from = pace.Cycle();
-  for (int value = 0; value < measured; ++value) pace.Play(value);
-  return PalCpuClock * measured / static_cast<double>(pace.Cycle() - from);
 }
 
 // reference holds one sample per value, played at valueRate; measured is at
