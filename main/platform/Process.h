@@ -18,8 +18,9 @@ uint64_t ProcessId();
 // From this call on, the process ends (by exit or by main's return) with its
 // exit status kept and its open streams flushed, but without running the
 // exit handlers registered before the call, the destructors of static objects
-// among them. For a library one of whose threads is held inside it for good,
-// whose teardown would wait for that thread or fail over it.
+// among them. For a library whose teardown at the process's end is not safe:
+// one that would wait for a thread held inside it for good, or that frees
+// what a thread of its own may still be using.
 void SkipEarlierExitHandlers();
 
 // True when standard output goes to a terminal (a console), where a user

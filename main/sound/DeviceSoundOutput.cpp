@@ -176,7 +176,9 @@ DeviceSoundOutput::DeviceSoundOutput(QObject* parent)
 DeviceSoundOutput::~DeviceSoundOutput() {
   disconnect(worker_, nullptr, this, nullptr);
   // The sink is stopped on its own thread, and deleted there as the thread
-  // ends.
+  // ends. A thread held inside the sound system, which never gives it back,
+  // is left to the end of the process with its worker rather than have the
+  // program wait for ever; neither knows of this object.
   QMetaObject::invokeMethod(
       worker_,
       [worker = worker_, thread = thread_] {
@@ -184,17 +186,18 @@ DeviceSoundOutput::~DeviceSoundOutput() {
         thread->quit();
       },
       Qt::QueuedConnection);
-  if (!thread_->wait(QDeadlineTimer(LongestThreadEndMs))) {
-    // Held inside the sound system, which never gives it back: the thread
-    // and its worker are left to the end of the process rather than have
-    // the program wait for ever. Neither knows of this object. The sound
-    // system's own teardown at the process's end would fail over that
-    // thread, so it is not run.
-    platform::SkipEarlierExitHandlers();
-    return;
+  if (thread_->wait(QDeadlineTimer(LongestThreadEndMs))) {
+    delete worker_;
+    delete thread_;
   }
-  delete worker_;
-  delete thread_;
+  // The sound system's own teardown at the process's end is not run: Qt's
+  // PulseAudio clients close their connections there without holding their
+  // main loop's lock, while the loop's thread may still be taking the
+  // server's last messages (it tells them of every sink and source that a
+  // stream has just left), which crashes or aborts the program inside
+  // libpulse after it has done its work. The process's end closes the
+  // connections instead.
+  platform::SkipEarlierExitHandlers();
 }
 
 bool DeviceSoundOutput::HasDevice() const { return !QMediaDevices::audioOutputs().isEmpty(); }

@@ -18,12 +18,16 @@ class SinkWorker;
 // system for good. A sound that neither starts nor ends within a few seconds
 // then ends with an error, every later one at once, and this object's end
 // does not wait for that thread.
+//
+// Once this object has ended, the process ends without the sound system's
+// teardown (platform::SkipEarlierExitHandlers), which is not safe to run.
 class DeviceSoundOutput : public SoundOutput {
   Q_OBJECT
 
  public:
   explicit DeviceSoundOutput(QObject* parent = nullptr);
-  // Ends the sound that plays and the sink's thread.
+  // Ends the sound that plays and the sink's thread. Destroyed while the
+  // application object lives.
   ~DeviceSoundOutput() override;
 
   bool HasDevice() const override;

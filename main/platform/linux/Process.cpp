@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace brasslark::platform {
 
 std::optional<std::string> ExecutablePath() {
@@ -26,6 +30,10 @@ void SkipEarlierExitHandlers() {
   ::on_exit(
       [](int status, void*) {
         std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+        // The leak check is one of the handlers skipped: it runs here.
+        __lsan_do_leak_check();
+#endif
         std::_Exit(status);
       },
       nullptr);
