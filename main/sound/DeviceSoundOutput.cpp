@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "main/platform/Process.h"
@@ -93,7 +95,7 @@ class SinkWorker : public QObject {
     sink_->start(&buffer_);
     if (sink_->error() != QAudio::NoError) {
       End(ErrorText(sink_->error()));
-      return;
+      GiveUp();
     }
     clock_.start();
   }
@@ -113,12 +115,27 @@ class SinkWorker : public QObject {
 
   // How far the sound has played; read from any thread.
   std::atomic<int64_t> playedMicroseconds_{0};
+  // The thread was given up (see GiveUp); read from any thread.
+  std::atomic<bool> givenUp_{false};
 
  signals:
   void Started(int sound);
   void Ended(int sound, const QString& error);
 
  private:
+  // A sink that cannot start may have lost the sound server in the middle
+  // of its start: Qt's PulseAudio client then keeps the stream it had begun
+  // to make, with the stream's callbacks, in the connection that failed. The
+  // client tears that connection down later, from an event it has posted to
+  // this thread, and the stream's callback then asks the freed connection
+  // for its error, which aborts the program inside libpulse. So this thread
+  // runs no event again: it stays here until the process ends, and the
+  // output counts as gone.
+  [[noreturn]] void GiveUp() {
+    givenUp_ = true;
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+  }
+
   void StateChanged(QAudio::State state) {
     if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
       End(ErrorText(sink_->error()));
@@ -176,19 +193,22 @@ DeviceSoundOutput::DeviceSoundOutput(QObject* parent)
 DeviceSoundOutput::~DeviceSoundOutput() {
   disconnect(worker_, nullptr, this, nullptr);
   // The sink is stopped on its own thread, and deleted there as the thread
-  // ends. A thread held inside the sound system, which never gives it back,
-  // is left to the end of the process with its worker rather than have the
-  // program wait for ever; neither knows of this object.
-  QMetaObject::invokeMethod(
-      worker_,
-      [worker = worker_, thread = thread_] {
-        worker->End({});
-        thread->quit();
-      },
-      Qt::QueuedConnection);
-  if (thread_->wait(QDeadlineTimer(LongestThreadEndMs))) {
-    delete worker_;
-    delete thread_;
+  // ends. A thread that was given up, or that is held inside the sound
+  // system, which never gives it back, is left to the end of the process
+  // with its worker rather than have the program wait for ever; neither
+  // knows of this object.
+  if (!worker_->givenUp_) {
+    QMetaObject::invokeMethod(
+        worker_,
+        [worker = worker_, thread = thread_] {
+          worker->End({});
+          thread->quit();
+        },
+        Qt::QueuedConnection);
+    if (thread_->wait(QDeadlineTimer(LongestThreadEndMs))) {
+      delete worker_;
+      delete thread_;
+    }
   }
   // The sound system's own teardown at the process's end is not run: Qt's
   // PulseAudio clients close their connections there without holding their
@@ -204,7 +224,7 @@ bool DeviceSoundOutput::HasDevice() const { return !QMediaDevices::audioOutputs(
 
 int DeviceSoundOutput::Play(Sound sound) {
   const int id = ++lastSound_;
-  if (gone_) {
+  if (gone_ || worker_->givenUp_) {
     // Told through the event loop, as every end is.
     QTimer::singleShot(0, this, [this, id] { emit Ended(id, NotAnsweringText); });
     return id;

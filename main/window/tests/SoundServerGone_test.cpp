@@ -3,9 +3,9 @@
 // failing on the way or waiting for ever, and its end does not wait for a
 // thread the sound system holds. The scenario starts a PulseAudio server of
 // its own, plays through it once, stops it by its process id, and plays
-// again. It runs in a child process: now and then libpulse itself asserts on
-// a connection that Qt's sound system is still taking down, which ends that
-// child with its own message and is no fault of this program.
+// again. It runs in a child process, so that a crash or an abort on the way
+// (in the sound system's libraries too) fails the test with its messages, and
+// so does its end.
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "main/sound/DeviceSoundOutput.h"
+#include "support/SoundRecording.h"
 
 using namespace brasslark;
 
@@ -117,10 +118,10 @@ class SoundServerGoneTest : public QObject {
     scenario.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(scenario.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(scenario.readAllStandardOutput() + scenario.readAllStandardError());
-    if (output.contains("SKIP   :")) QSKIP("no PulseAudio server could be started here");
-    if (scenario.exitStatus() == QProcess::CrashExit && output.contains("Assertion '") &&
-        output.contains("src/pulse/")) {
-      QSKIP("libpulse asserted on its own connection while Qt's sound system took it down");
+    if (output.contains("SKIP   :")) {
+      // Under tools/test, which installs the server, that is a failure.
+      if (testsupport::SoundServerRequired()) QFAIL(qPrintable(output));
+      QSKIP("no PulseAudio server could be started here");
     }
     QVERIFY2(scenario.exitStatus() == QProcess::NormalExit && scenario.exitCode() == 0, qPrintable(output));
   }
