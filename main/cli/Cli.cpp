@@ -345,6 +345,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (const std::optional<int> code = RunPrepareCli(arguments, out, err)) return *code;
   if (const std::optional<int> code = RunPreviewCli(arguments, out, err)) return *code;
   CLI::App app("", "brasslark-cli");
+  // Built for Windows, CLI11 would read every argument that begins with "/"
+  // (an absolute path) as an option.
+  app.allow_windows_style_options(false);
   CliArguments parsed;
   DefineOptions(app, parsed);
 

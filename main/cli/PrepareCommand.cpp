@@ -79,6 +79,9 @@ void DefineOptions(CLI::App& app, PrepareArguments& arguments) {
 
 std::optional<int> RunPrepareCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app("", "brasslark-cli prepare");
+  // Built for Windows, CLI11 would read every argument that begins with "/"
+  // (an absolute path) as an option.
+  app.allow_windows_style_options(false);
   PrepareArguments parsed;
   DefineOptions(app, parsed);
   const std::optional<std::vector<std::string>> own = CommandArguments(app, "prepare", arguments);

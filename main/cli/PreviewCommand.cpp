@@ -132,6 +132,9 @@ void PlayPreview(const PreviewOptions& options, LogSink& sink) {
 
 std::optional<int> RunPreviewCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app("", "brasslark-cli preview");
+  // Built for Windows, CLI11 would read every argument that begins with "/"
+  // (an absolute path) as an option.
+  app.allow_windows_style_options(false);
   PreviewArguments parsed;
   DefineOptions(app, parsed);
   const std::optional<std::vector<std::string>> own = CommandArguments(app, "preview", arguments);

@@ -13,8 +13,11 @@ int main(int argc, char** argv) {
   // any other thread exists.
   const brasslark::InterruptCleanup interruptCleanup;
 
-  // The arguments stay raw bytes: file names need not be UTF-8.
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The arguments as the system keeps them: raw bytes on POSIX (file names
+  // need not be UTF-8), UTF-16 turned into UTF-8 on Windows.
+  const std::vector<std::string> arguments = brasslark::platform::CommandLineArguments(argc, argv);
+  // The log is the same bytes on every system: LF-ended lines, UTF-8.
+  brasslark::platform::WriteStandardStreamsAsGiven();
 
   // A batch writes many log lines: let stdout buffer them, except on a
   // terminal, where each line should show as soon as it is written.

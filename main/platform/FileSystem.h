@@ -188,6 +188,9 @@ class FileHandle {
 
  private:
   OwnedHandle handle_;
+  // Opened with OpenMode::Append, for a system that is told so at each
+  // write rather than once when opening.
+  bool appends_ = false;
 };
 
 }  // namespace brasslark::platform

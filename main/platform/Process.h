@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brasslark::platform {
 
@@ -26,5 +27,16 @@ void SkipEarlierExitHandlers();
 // True when standard output goes to a terminal (a console), where a user
 // reads each line as it comes.
 bool StandardOutputIsTerminal();
+
+// The arguments the program was started with, its own name left out, as
+// UTF-8: on POSIX the bytes as they came (a file name need not be UTF-8); on
+// Windows the command line as the system keeps it (UTF-16), not main's argv,
+// which holds only what the ANSI code page can spell.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Standard output and standard error write every byte as it is given, as on
+// POSIX: on Windows, no line feed turned into CR LF, and a console shows the
+// UTF-8 it is given. Call it before anything is written to them.
+void WriteStandardStreamsAsGiven();
 
 }  // namespace brasslark::platform

@@ -40,6 +40,9 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
                                          std::ostream& err) {
   WindowCommandLine parsed;
   CLI::App app("", "brasslark");
+  // Built for Windows, CLI11 would read every argument that begins with "/"
+  // (an absolute path) as an option.
+  app.allow_windows_style_options(false);
   app.description(Description);
   app.footer(Footer());
   app.set_help_flag("-h,--help", "Print this help and exit");

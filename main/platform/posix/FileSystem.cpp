@@ -209,6 +209,8 @@ SystemError FileHandle::Open(FolderReference folder, const std::string& path, Op
   const int fd = ::openat(Descriptor(folder), path.c_str(), OpenFlags(mode), 0666);
   if (fd < 0) return LastError();
   handle_.Reset(fd);
+  // O_APPEND already sends every write to the end.
+  appends_ = mode == OpenMode::Append;
   return {};
 }
 
