@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <sys/stat.h>
+#include <system_error>
 
 namespace testsupport {
 
@@ -161,42 +159,56 @@ std::string ScreamSampleFile(const std::string& samples) {
   return file + samples;                                            // 80: sample bytes
 }
 
+std::filesystem::path FsPath(const std::string& path) { return std::filesystem::path(std::u8string(path.begin(), path.end())); }
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/brasslark-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) {
-    throw std::runtime_error(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+  // $TMPDIR, else the system's folder for temporary files (/tmp, or the
+  // user's Temp folder on Windows).
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) throw std::runtime_error("cannot find the folder for temporary files: " + error.message());
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "brasslark-test-" + std::to_string(random() % 1000000000000ULL);
+    if (std::filesystem::create_directory(base / name, error)) {
+      path_ = Utf8(base / name) + "/";
+      return;
+    }
   }
-  path_ = std::string(buffer.data()) + "/";
+  throw std::runtime_error("cannot make a temporary folder: " + error.message());
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
   // Tests may leave folders without write permission behind; make them
   // removable first.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+  for (auto it = std::filesystem::recursive_directory_iterator(FsPath(path_), ignored);
        !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ignored);
     }
   }
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               ignored);
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::permissions(FsPath(path_), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(FsPath(path_), ignored);
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write test file " + path);
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) {
     ADD_FAILURE() << "cannot read " << path;
     return {};
@@ -205,19 +217,17 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 bool PathExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(FsPath(folder), error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    names.push_back(Utf8(it->path().filename()));
   }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

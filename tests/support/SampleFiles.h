@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -62,8 +63,14 @@ std::string ImpulseSampleFile(const std::string& samples);
 // then the samples.
 std::string ScreamSampleFile(const std::string& samples);
 
-// A fresh folder below $TMPDIR (or /tmp), removed with everything in it when
-// the object goes. Path() ends in "/", so Path() + name names an entry.
+// A path as the program writes paths (UTF-8, or any bytes on POSIX) as the
+// standard library takes one, and back.
+std::filesystem::path FsPath(const std::string& path);
+std::string Utf8(const std::filesystem::path& path);
+
+// A fresh folder below $TMPDIR (or the system's folder for temporary files),
+// removed with everything in it when the object goes. Path() ends in "/"
+// (which every system takes), so Path() + name names an entry.
 class TempDir {
  public:
   TempDir();
