@@ -12,24 +12,14 @@ void WriteLine(std::ostream& stream, const std::string& line) {
 }  // namespace
 
 void StreamLogSink::Write(LineKind kind, const std::string& line) {
-  if (!quiet_) {
-    WriteLine(out_, line);
+  if (quiet_) {
+    notices_.Write(kind, line);
     return;
   }
-  switch (kind) {
-    case LineKind::Plain:
-      return;
-    case LineKind::FileStart:
-      fileLine_ = line;
-      return;
-    case LineKind::Warning:
-    case LineKind::Problem:
-      if (!fileLine_.empty()) WriteLine(err_, fileLine_);
-      fileLine_.clear();
-      WriteLine(err_, line);
-      return;
-  }
+  WriteLine(out_, line);
 }
+
+void StreamLogSink::ErrLines::Write(LineKind, const std::string& line) { WriteLine(err_, line); }
 
 void StreamLogSink::ShowMessage(const std::string& text) {
   out_.flush();

@@ -17,7 +17,8 @@ namespace brasslark {
 // names the file.
 class StreamLogSink : public LogSink {
  public:
-  StreamLogSink(std::ostream& out, std::ostream& err, bool quiet) : out_(out), err_(err), quiet_(quiet) {}
+  StreamLogSink(std::ostream& out, std::ostream& err, bool quiet)
+      : out_(out), err_(err), quiet_(quiet), errLines_(err), notices_(errLines_) {}
 
   void Write(LineKind kind, const std::string& line) override;
   void ShowMessage(const std::string& text) override;
@@ -26,7 +27,18 @@ class StreamLogSink : public LogSink {
   std::ostream& out_;
   std::ostream& err_;
   bool quiet_;
-  std::string fileLine_;  // quiet: the file the next problem line is about
+  // Quiet: every line it is given on err, one a line.
+  class ErrLines : public LogSink {
+   public:
+    explicit ErrLines(std::ostream& err) : err_(err) {}
+    void Write(LineKind kind, const std::string& line) override;
+    void ShowMessage(const std::string& text) override { Write(LineKind::Plain, text); }
+
+   private:
+    std::ostream& err_;
+  };
+  ErrLines errLines_;
+  NoticesOnlyLogSink notices_;  // quiet: the warnings and problems, onto errLines_
 };
 
 // Runs a command's work with its log lines on out, and turns an error that

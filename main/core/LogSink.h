@@ -42,6 +42,35 @@ class DiscardingLogSink : public LogSink {
   void ShowMessage(const std::string&) override {}
 };
 
+// Passes on only what the user should know without the steps: the warnings
+// and problems, the first of each file's behind the line that names the file
+// ("Opened file ..."), which is held until then. Messages pass as they come.
+// The quiet command line shows its log this way, and Play its conversion's.
+class NoticesOnlyLogSink : public LogSink {
+ public:
+  explicit NoticesOnlyLogSink(LogSink& to) : to_(to) {}
+
+  void Write(LineKind kind, const std::string& line) override {
+    switch (kind) {
+      case LineKind::Plain:
+        return;
+      case LineKind::FileStart:
+        fileLine_ = line;
+        return;
+      case LineKind::Warning:
+      case LineKind::Problem:
+        if (!fileLine_.empty()) to_.FileStart(std::exchange(fileLine_, {}));
+        to_.Write(kind, line);
+        return;
+    }
+  }
+  void ShowMessage(const std::string& text) override { to_.ShowMessage(text); }
+
+ private:
+  LogSink& to_;
+  std::string fileLine_;  // the file the next notice is about, until it comes
+};
+
 // Collects everything, for tests and for callers that report later: the log
 // lines and the messages apart, and both in the order they came.
 class CollectingLogSink : public LogSink {

@@ -31,29 +31,6 @@ namespace {
 // How often the position moves while a sound plays.
 constexpr int PlayPositionIntervalMs = 40;
 
-// Passes on what the user should know of a render, the warnings and problems,
-// each behind the line naming the file they are about; the steps themselves
-// are those of a Convert press, which logs them.
-class NoticesOnly : public LogSink {
- public:
-  explicit NoticesOnly(LogSink& to) : to_(to) {}
-
-  void Write(LineKind kind, const std::string& line) override {
-    if (kind == LineKind::FileStart) {
-      fileLine_ = line;
-      return;
-    }
-    if (kind != LineKind::Warning && kind != LineKind::Problem) return;
-    if (!fileLine_.empty()) to_.FileStart(std::exchange(fileLine_, {}));
-    to_.Write(kind, line);
-  }
-  void ShowMessage(const std::string& text) override { to_.ShowMessage(text); }
-
- private:
-  LogSink& to_;
-  std::string fileLine_;
-};
-
 QString PositionText(double seconds, double length) {
   return FromBytes(stringz::FixedText(seconds, 1) + " / " + stringz::FixedText(length, 1) + " s");
 }
@@ -135,7 +112,7 @@ void TFormMain::SoundJobFinished(ProgramSoundJob* job) {
   // A render that was stopped before it was heard ends unheard.
   if (finished.get() != playJob_) return;
   playJob_ = nullptr;
-  NoticesOnly notices(*this);
+  NoticesOnlyLogSink notices(*this);
   finished->Log().ReplayTo(notices);
   if (!finished->Sound()) {
     ShowPlaying(false);
