@@ -1,5 +1,6 @@
 #include "main/preview/Preview.h"
 
+#include <utility>
 #include <vector>
 
 #include "main/audio/AudioError.h"
@@ -48,9 +49,10 @@ PlayerRun ProgramPlayerRun(std::span<const uint8_t> program, const std::string& 
   return run;
 }
 
-RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::string& path, LogSink& sink) {
+RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::string& path, LogSink& sink,
+                                std::stop_token stop) {
   if (run.Values.empty()) throw AudioError(path + " holds no data to play.");
-  RenderedPreview preview = RenderPreview(run, loops);
+  RenderedPreview preview = RenderPreview(run, loops, std::move(stop));
   for (const uint8_t undefined : preview.UndefinedBytes) {
     sink.Warn("the " + std::to_string(BitsOf(run.Width)) + "-bit player sets no voice frequencies, "
              "so sound control byte " + SpeedHexText(undefined) +

@@ -50,7 +50,9 @@ PlayerRun ProgramPlayerRun(std::span<const uint8_t> program, const std::string& 
 
 // Renders loops passes of run (RenderPreview) with a "Warning: " line for each
 // sound control byte that plays as silence. Throws AudioError naming path
-// when run holds no values.
-RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::string& path, LogSink& sink);
+// when run holds no values; a stop requested through stop ends it with
+// WorkStopped (RenderPreview).
+RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::string& path, LogSink& sink,
+                                std::stop_token stop = {});
 
 }  // namespace brasslark

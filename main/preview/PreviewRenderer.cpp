@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "main/audio/Resampler.h"
+#include "main/core/WorkStopped.h"
 #include "main/player/ReplaySpeed.h"
 #include "main/player/TedLevel.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int64_t CyclesPerBin = 16;
 constexpr double BinRate = PalCpuClock / CyclesPerBin;
+
+// How much of the work goes between two looks at the stop token: each is a
+// small part of a millisecond.
+constexpr std::size_t ValuesPerStep = 1 << 14;
+constexpr std::size_t BinsPerStep = 1 << 16;
 
 // The level each value holds: a restart period keeps the level before it.
 std::vector<double> LevelsOf(const PlayerRun& run, std::set<uint8_t>& undefined) {
@@ -54,10 +60,12 @@ std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops) {
   return starts;
 }
 
-RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
+RenderedPreview RenderPreview(const PlayerRun& run, int loops, std::stop_token stop) {
   RenderedPreview preview;
   const std::vector<double> levels = LevelsOf(run, preview.UndefinedBytes);
+  ThrowIfStopRequested(stop);
   preview.ValueStarts = ValueStartCycles(run, loops);
+  ThrowIfStopRequested(stop);
   const std::vector<int64_t>& starts = preview.ValueStarts;
   const int64_t total = starts.back();
   std::vector<float> bins(static_cast<std::size_t>((total + CyclesPerBin - 1) / CyclesPerBin), 0.0f);
@@ -65,6 +73,7 @@ RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
   // Each value adds its level times the cycles it covers in every bin it
   // touches: an exact box average of the held output.
   for (std::size_t n = 0; n + 1 < starts.size(); ++n) {
+    if (n % ValuesPerStep == 0) ThrowIfStopRequested(stop);
     const auto level = static_cast<float>(
         (levels[n % levels.size()] / MaxTedLevel * 2.0 - 1.0) * PreviewHeadroom / CyclesPerBin);
     for (int64_t from = starts[n]; from < starts[n + 1];) {
@@ -80,8 +89,17 @@ RenderedPreview RenderPreview(const PlayerRun& run, int loops) {
     bins.back() += level * static_cast<float>(CyclesPerBin - total % CyclesPerBin) / CyclesPerBin;
   }
 
+  ThrowIfStopRequested(stop);
   FirstOrderLowPass(bins, BinRate, OutputLowPassHz);
-  const std::vector<float> output = Resample(bins, BinRate, PreviewRate);
+  // Block by block the resampler gives the same samples as at once.
+  StreamResampler resampler(BinRate, PreviewRate);
+  std::vector<float> output;
+  output.reserve(static_cast<std::size_t>(std::llround(static_cast<double>(bins.size()) * PreviewRate / BinRate)));
+  for (std::size_t from = 0; from < bins.size(); from += BinsPerStep) {
+    ThrowIfStopRequested(stop);
+    resampler.Process(std::span<const float>(bins).subspan(from, std::min(BinsPerStep, bins.size() - from)), output);
+  }
+  resampler.Finish(output);
   preview.Samples.reserve(output.size());
   for (const float sample : output) {
     const double scaled = std::nearbyint(static_cast<double>(sample) * 32767.0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <stop_token>
 #include <vector>
 
 #include "main/player/TedLevel.h"
@@ -41,7 +42,8 @@ struct RenderedPreview {
 // speaker, then band-limited to 44,100 Hz by the same resampler that
 // prepares recordings. Levels 0 to 16 map linearly onto -PreviewHeadroom to
 // +PreviewHeadroom of full scale, which leaves room for the resampler's
-// ringing at sharp steps.
-RenderedPreview RenderPreview(const PlayerRun& run, int loops);
+// ringing at sharp steps. The work goes in steps of a few milliseconds each,
+// between which a stop requested through stop ends it with WorkStopped.
+RenderedPreview RenderPreview(const PlayerRun& run, int loops, std::stop_token stop = {});
 
 }  // namespace brasslark

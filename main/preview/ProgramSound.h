@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ struct ProgramSound {
 // write is made in memory (ConvertInMemory) and rendered once through
 // (ProgramPlayerRun, RenderPlayerRun). Logs what both log; nothing when no
 // input file is converted (the log says why). A failing read throws
-// FileError, a program that cannot be played AudioError.
+// FileError, a program that cannot be played AudioError. A stop requested
+// through stop ends it with WorkStopped within a few milliseconds of the
+// render's steps, or once the conversion in memory is done.
 std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const ConversionState& conversions,
-                                               LogSink& sink);
+                                               LogSink& sink, std::stop_token stop = {});
 
 }  // namespace brasslark
