@@ -1,7 +1,8 @@
-// The persisted options of the main window: the input and destination texts,
-// the checked state of the five option radio buttons and the machine's item,
-// written when the window is destroyed and read back when the next one is
-// created.
+// The persisted options of the main window (the input and destination
+// texts, the checked state of the five option radio buttons, the chosen item
+// of each stored drop-down list), written when the window is destroyed and
+// read back when the next one is created; and the options a press takes
+// from the controls.
 //
 // Each value is read on its own: one that cannot be read leaves only its own
 // control in the designed state, so that a single bad value never costs the
@@ -13,18 +14,22 @@
 // box does not come back. A store that cannot be read at all is never
 // written, so that nothing it holds is lost.
 
+#include "main/window/SettingsController.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
-#include <QTimer>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "main/window/SpinControl.h"
 #include "main/window/TFormMain.h"
+#include "main/window/WindowTexts.h"
 
 namespace brasslark {
 
@@ -101,6 +106,13 @@ struct OptionGroup {
   QRadioButton* designed;
 };
 
+// A stored drop-down list and the label that names it to the user; its
+// designed item is the first.
+struct StoredList {
+  QComboBox* list;
+  QLabel* label;
+};
+
 // A caption as the user reads it, without the "&" that marks its accelerator
 // ("&&" stands for "&" itself).
 QString PlainCaption(const QString& caption) {
@@ -145,79 +157,121 @@ QString FlagInPlace(const QRadioButton* option, const OptionGroup& group) {
 
 }  // namespace
 
-void TFormMain::SaveLoadSettings(SettingsDirection direction) {
-  const std::unique_ptr<QSettings> settings = setup_.openSettings();
-  const StoredText texts[] = {{"InputFiles", EditInputFiles, LabelInputFiles}, {"DestFolder", EditDestFolder, lblDest}};
-  const OptionGroup groups[] = {{{optSaveExec, optSaveData, optSaveSource}, optSaveExec}, {{optKeep, optSet}, optSet}};
-  const QString machineName = ItemIndexName(cboMachine);
+SettingsController::SettingsController(TFormMain& form, std::function<std::unique_ptr<QSettings>()> openSettings)
+    : form_(form), openSettings_(std::move(openSettings)) {}
 
-  if (direction == SettingsDirection::Save) {
-    if (storeUnreadable_) return;
-    for (const StoredText& text : texts) settings->setValue(text.name, text.edit->text());
-    for (const OptionGroup& group : groups) {
-      for (const QRadioButton* option : group.options) {
-        settings->setValue(FlagName(option), qint32{option->isChecked() ? 1 : 0});
-      }
+namespace {
+
+// What is stored, in the order it is written and read. A new stored control
+// is one row here.
+struct StoredControls {
+  std::vector<StoredText> texts;
+  std::vector<OptionGroup> groups;
+  std::vector<StoredList> lists;
+};
+
+StoredControls StoredControlsOf(TFormMain& form) {
+  return {{{"InputFiles", form.EditInputFiles, form.LabelInputFiles}, {"DestFolder", form.EditDestFolder, form.lblDest}},
+          {{{form.optSaveExec, form.optSaveData, form.optSaveSource}, form.optSaveExec},
+           {{form.optKeep, form.optSet}, form.optSet}},
+          {{form.cboMachine, form.lblMachine}}};
+}
+
+}  // namespace
+
+void SettingsController::Save() {
+  if (storeUnreadable_) return;
+  const std::unique_ptr<QSettings> settings = openSettings_();
+  const StoredControls stored = StoredControlsOf(form_);
+  for (const StoredText& text : stored.texts) settings->setValue(text.name, text.edit->text());
+  for (const OptionGroup& group : stored.groups) {
+    for (const QRadioButton* option : group.options) {
+      settings->setValue(FlagName(option), qint32{option->isChecked() ? 1 : 0});
     }
-    settings->setValue(machineName, qint32{cboMachine->currentIndex()});
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-      throw std::runtime_error(
-          QStringLiteral("The settings could not be saved in %1.").arg(settings->fileName()).toStdString());
-    }
-    return;
   }
+  for (const StoredList& list : stored.lists) settings->setValue(ItemIndexName(list.list), qint32{list.list->currentIndex()});
+  settings->sync();
+  if (settings->status() != QSettings::NoError) {
+    throw std::runtime_error(
+        QStringLiteral("The settings could not be saved in %1.").arg(settings->fileName()).toStdString());
+  }
+}
 
+void SettingsController::Load() {
+  const std::unique_ptr<QSettings> settings = openSettings_();
+  const StoredControls stored = StoredControlsOf(form_);
   // What the controls of values that could not be read show instead.
   QStringList inPlace;
   if (settings->status() != QSettings::NoError) {
     // Nothing of the store can be trusted: every control keeps its designed
     // state.
     storeUnreadable_ = true;
-    for (const StoredText& text : texts) inPlace.append(TextInPlace(text));
-    for (const OptionGroup& group : groups) {
+    for (const StoredText& text : stored.texts) inPlace.append(TextInPlace(text));
+    for (const OptionGroup& group : stored.groups) {
       for (const QRadioButton* option : group.options) inPlace.append(FlagInPlace(option, group));
     }
-    inPlace.append(ItemInPlace(cboMachine, lblMachine));
-    settingsProblem_ = QStringLiteral("The settings saved by the last run could not be read from %1; in their "
-                                      "place:\n%2\nThat store is left as it is when the window closes.")
-                           .arg(settings->fileName(), inPlace.join('\n'));
+    for (const StoredList& list : stored.lists) inPlace.append(ItemInPlace(list.list, list.label));
+    problem_ = QStringLiteral("The settings saved by the last run could not be read from %1; in their "
+                              "place:\n%2\nThat store is left as it is when the window closes.")
+                   .arg(settings->fileName(), inPlace.join('\n'));
     return;
   }
   // A missing value leaves its control in the designed state.
-  for (const StoredText& text : texts) {
-    const StoredValue<QString> stored = ReadText(*settings, text.name);
-    if (stored.value) text.edit->setText(*stored.value);
-    if (stored.unreadable) inPlace.append(TextInPlace(text));
+  for (const StoredText& text : stored.texts) {
+    const StoredValue<QString> value = ReadText(*settings, text.name);
+    if (value.value) text.edit->setText(*value.value);
+    if (value.unreadable) inPlace.append(TextInPlace(text));
   }
-  for (const OptionGroup& group : groups) {
+  for (const OptionGroup& group : stored.groups) {
     std::vector<QRadioButton*> picked;
     std::vector<const QRadioButton*> unreadable;
     for (QRadioButton* option : group.options) {
-      const StoredValue<bool> stored = ReadFlag(*settings, FlagName(option));
-      if (stored.value.value_or(false)) picked.push_back(option);
-      if (stored.unreadable) unreadable.push_back(option);
+      const StoredValue<bool> value = ReadFlag(*settings, FlagName(option));
+      if (value.value.value_or(false)) picked.push_back(option);
+      if (value.unreadable) unreadable.push_back(option);
     }
     // Checking a button clears the others of its group.
     (picked.size() == 1 ? picked.front() : group.designed)->setChecked(true);
     for (const QRadioButton* option : unreadable) inPlace.append(FlagInPlace(option, group));
   }
-  const StoredValue<int> machine = ReadItemIndex(*settings, machineName, cboMachine);
-  if (machine.value) cboMachine->setCurrentIndex(*machine.value);
-  if (machine.unreadable) inPlace.append(ItemInPlace(cboMachine, lblMachine));
+  for (const StoredList& list : stored.lists) {
+    const StoredValue<int> item = ReadItemIndex(*settings, ItemIndexName(list.list), list.list);
+    if (item.value) list.list->setCurrentIndex(*item.value);
+    if (item.unreadable) inPlace.append(ItemInPlace(list.list, list.label));
+  }
   if (inPlace.isEmpty()) return;
-  settingsProblem_ = "Some settings saved by the last run could not be read; in their place:\n" +
-                     inPlace.join('\n') + "\nThey are saved as they stand when the window closes.";
+  problem_ = "Some settings saved by the last run could not be read; in their place:\n" + inPlace.join('\n') +
+             "\nThey are saved as they stand when the window closes.";
 }
 
-void TFormMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (settingsProblem_.isEmpty()) return;
-  // The box about the settings opens over the window, once it is on screen.
-  QTimer::singleShot(0, this, [this] {
-    const QString text = std::exchange(settingsProblem_, QString());
-    if (!text.isEmpty()) ShowError(text, this);
-  });
+QString SettingsController::TakeProblem() { return std::exchange(problem_, QString()); }
+
+ConvertOptions SettingsController::CurrentOptions() {
+  ConvertOptions options;
+  options.InputText = ToBytes(form_.EditInputFiles->text());
+  options.DestText = ToBytes(form_.EditDestFolder->text());
+  options.Kind = form_.optSaveExec->isChecked()     ? OutputKind::Program
+                 : form_.optSaveSource->isChecked() ? OutputKind::Source
+                                                    : OutputKind::Data;
+  options.OneFile = form_.chk1File->isChecked();
+  options.Machine = form_.cboMachine->currentIndex() == 1 ? TargetMachine::C16 : TargetMachine::Plus4;
+  // The width buttons are tested from the narrowest; with none checked the
+  // width of the previous conversion stays.
+  const std::pair<QRadioButton*, StorageWidth> widths[] = {{form_.optBits1, StorageWidth::Bits1},
+                                                            {form_.optBits2, StorageWidth::Bits2},
+                                                            {form_.optBits4, StorageWidth::Bits4},
+                                                            {form_.optBits8, StorageWidth::Bits8}};
+  for (const auto& [button, width] : widths) {
+    if (button->isChecked()) {
+      bitsPerSample_ = width;
+      break;
+    }
+  }
+  options.BitsPerSample = bitsPerSample_;
+  options.Speed = form_.optKeep->isChecked() ? SpeedSource::SampleRate : SpeedSource::SpeedText;
+  options.SpeedText = ToBytes(form_.EditReplaySpeed->text());
+  options.FlashColor = form_.UpDownColor->Position();
+  return options;
 }
 
 }  // namespace brasslark

@@ -1,5 +1,6 @@
 #include "main/window/TFormMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,25 +27,21 @@
 #include "main/converter/ConvertCommand.h"
 #include "main/player/DisplayTexts.h"
 #include "main/window/AboutBox.h"
-#include "main/window/BatchRun.h"
+#include "main/window/ConvertController.h"
 #include "main/window/DiagnosticViews.h"
 #include "main/window/DroppedFiles.h"
 #include "main/window/FilePickers.h"
 #include "main/sound/DeviceSoundOutput.h"
+#include "main/sound/SoundOutput.h"
 #include "main/window/ImageControl.h"
-#include "main/window/ProgramSoundJob.h"
+#include "main/window/PlayController.h"
+#include "main/window/SettingsController.h"
 #include "main/window/SpinControl.h"
 #include "main/window/WindowTexts.h"
 
 namespace brasslark {
 
 namespace {
-
-// While a batch runs, its log lines and progress reach the window at most
-// this often: a few repaints a second, however fast the files go.
-constexpr int BatchReportIntervalMs = 250;
-// The most log lines put into the pane in one go: a few milliseconds' work.
-constexpr std::size_t ReportsPerPass = 250;
 
 // An edit box that can be used has the background of an edit field; one that
 // cannot blends into its panel.
@@ -89,9 +86,11 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
   if (!setup_.messageBoxes) setup_.messageBoxes = std::make_shared<MessageBoxes>();
   if (!setup_.pickers) setup_.pickers = std::make_shared<FileDialogPickers>();
   if (!setup_.sound) setup_.sound = std::make_shared<DeviceSoundOutput>();
-  sound_ = setup_.sound;
 
   BuildWindow();
+  settings_ = std::make_unique<SettingsController>(*this, setup_.openSettings);
+  convert_ = std::make_unique<ConvertController>(Services());
+  play_ = std::make_unique<PlayController>(Services(), setup_.sound, *Image1);
   ConnectHandlers();
   // No menu bar: the version and the definitions file in use are a right
   // click away.
@@ -116,16 +115,11 @@ TFormMain::TFormMain(FormMainSetup setup, QWidget* parent) : QWidget(parent), se
 TFormMain::~TFormMain() {
   // A running batch ends after its current file; its last lines have no
   // window left to go to.
-  if (batch_) {
-    batch_->disconnect(this);
-    batch_.reset();
-  }
-  // A sound that plays ends with the window; renders still running end
-  // unheard.
-  sound_->disconnect(this);
-  if (playingSound_ != 0) sound_->Stop();
-  for (const std::unique_ptr<ProgramSoundJob>& job : soundJobs_) job->disconnect(this);
-  soundJobs_.clear();
+  convert_->disconnect(this);
+  convert_.reset();
+  // A sound that plays ends with the window; renders still running stop.
+  play_->disconnect(this);
+  play_.reset();
   FormDestroy();
   // Taking the window down moves the focus, and controls signal on the way
   // (the conversion list completes a half-typed name when it loses the
@@ -157,12 +151,21 @@ void TFormMain::ConnectHandlers() {
   connect(cmdView, &QPushButton::clicked, this, handle(&TFormMain::cmdViewClick));
   connect(cmdDraw, &QPushButton::clicked, this, handle(&TFormMain::cmdDrawClick));
   connect(Image1, &ImageControl::DoubleClicked, this, handle(&TFormMain::Image1DblClick));
-  // While a batch runs, the timer brings its reports into the window.
-  batchTimer_ = new QTimer(this);
-  batchTimer_->setInterval(BatchReportIntervalMs);
-  connect(batchTimer_, &QTimer::timeout, this, [this] { Guarded([this] { TakeBatchReports(); }); });
+  // The controllers' handlers run guarded already.
+  connect(convert_.get(), &ConvertController::Began, this, [this] { ShowBatchRunning(true); });
+  connect(convert_.get(), &ConvertController::Reported, this, &TFormMain::ShowBatchReported);
+  connect(convert_.get(), &ConvertController::Ended, this, &TFormMain::BatchEnded);
   ConnectPlayHandlers();
 }
+
+WindowServices TFormMain::Services() {
+  return {*this, [this](const QString& text) { ShowError(text, this); },
+          [this](const std::function<void()>& handler) { Guarded(handler); }};
+}
+
+bool TFormMain::BatchRunning() const { return convert_->Running(); }
+
+bool TFormMain::Playing() const { return play_->Playing(); }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
@@ -242,7 +245,7 @@ void TFormMain::FormCreate() {
   // Each step relies on the ones before it: an error ends the sequence and
   // the window opens with what was done so far.
   Guarded([this] {
-    SaveLoadSettings(SettingsDirection::Load);
+    settings_->Load();
     LoadConversions();
     SelectConversion(1);
     EditInputFilesChange();
@@ -251,7 +254,7 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::FormDestroy() {
-  Guarded([this] { SaveLoadSettings(SettingsDirection::Save); });
+  Guarded([this] { settings_->Save(); });
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event) {
@@ -265,7 +268,7 @@ void TFormMain::FormResize() {
   if (Image1->isHidden()) return;
   Image1->ResizeSurface(Image1->size());
   // The picture of a sound fits its time axis to the new width.
-  if (pictureSound_) DrawPictureOfSound();
+  if (play_) play_->Redraw();
 }
 
 QImage& TFormMain::Image1Surface() {
@@ -332,7 +335,7 @@ void TFormMain::EditInputFilesChange() {
   cmdView->setEnabled(cmdOpen->isEnabled());
   // Play writes nothing, so it needs an input but no destination; and
   // something to play through.
-  cmdPlay->setEnabled(soundDevice_ && !batch_ && !EditInputFiles->text().isEmpty());
+  cmdPlay->setEnabled(play_->HasDevice() && !convert_->Running() && input);
 }
 
 void TFormMain::EnableDisableOptionsClick() {
@@ -364,39 +367,11 @@ void TFormMain::EditFlashColorChange() {
 // ---------------------------------------------------------------------------
 // Convert
 
-ConvertOptions TFormMain::CurrentOptions() {
-  ConvertOptions options;
-  options.InputText = ToBytes(EditInputFiles->text());
-  options.DestText = ToBytes(EditDestFolder->text());
-  options.Kind = optSaveExec->isChecked()   ? OutputKind::Program
-                 : optSaveSource->isChecked() ? OutputKind::Source
-                                              : OutputKind::Data;
-  options.OneFile = chk1File->isChecked();
-  options.Machine = cboMachine->currentIndex() == 1 ? TargetMachine::C16 : TargetMachine::Plus4;
-  // The width buttons are tested from the narrowest; with none checked the
-  // width of the previous conversion stays.
-  const std::pair<QRadioButton*, StorageWidth> widths[] = {{optBits1, StorageWidth::Bits1},
-                                                            {optBits2, StorageWidth::Bits2},
-                                                            {optBits4, StorageWidth::Bits4},
-                                                            {optBits8, StorageWidth::Bits8}};
-  for (const auto& [button, width] : widths) {
-    if (button->isChecked()) {
-      bitsPerSample_ = width;
-      break;
-    }
-  }
-  options.BitsPerSample = bitsPerSample_;
-  options.Speed = optKeep->isChecked() ? SpeedSource::SampleRate : SpeedSource::SpeedText;
-  options.SpeedText = ToBytes(EditReplaySpeed->text());
-  options.FlashColor = UpDownColor->Position();
-  return options;
-}
-
 void TFormMain::cmdOpenClick() {
   // While a batch runs the button reads "Stop": the batch ends after the
   // file it is converting.
-  if (batch_) {
-    batch_->RequestStop();
+  if (convert_->Running()) {
+    convert_->RequestStop();
     cmdOpen->setEnabled(false);
     cmdOpen->setToolTip(QStringLiteral("Stopping after the file being converted."));
     return;
@@ -407,64 +382,28 @@ void TFormMain::cmdOpenClick() {
   }
   // Play is out of use while a batch runs, and so would be its Stop.
   StopPlaying();
-  ConvertOptions options = CurrentOptions();
-  batch_ = std::make_unique<BatchRun>(std::move(options), conversions_);
-  connect(batch_.get(), &BatchRun::Finished, this, [this] { Guarded([this] { BatchFinished(); }); },
-          Qt::QueuedConnection);
-  ShowBatchRunning(true);
-  batch_->Start();
-  batchTimer_->start();
+  convert_->Start(settings_->CurrentOptions(), conversions_);
 }
 
-// Lines go into the pane in passes of a bounded size, so that a backlog
-// never holds up the window for long; the pane is drawn again only when it
-// has caught up.
-void TFormMain::TakeBatchReports() {
-  // A message box waits in a loop of its own, in which the timer fires again.
-  if (!batch_ || takingReports_) return;
-  takingReports_ = true;
-  bool more = false;
-  for (BatchRun::Report& report : batch_->TakeReports(ReportsPerPass, more)) {
-    if (report.message) {
-      ShowMessage(report.text);
-    } else {
-      Write(report.kind, report.text);
-    }
-  }
-  takingReports_ = false;
-  ProgressFiles->setMaximum(static_cast<int>(batch_->Total()));
-  ProgressFiles->setValue(static_cast<int>(batch_->Done()));
+// While the pane has a backlog to take it is not drawn again; the bar shows
+// files done of the total.
+void TFormMain::ShowBatchReported(bool more) {
+  ProgressFiles->setMaximum(static_cast<int>(convert_->Total()));
+  ProgressFiles->setValue(static_cast<int>(convert_->Done()));
   memoDump->setUpdatesEnabled(!more);
+}
+
+void TFormMain::BatchEnded(bool failed) {
+  // Whoever hears of the end finds all of the batch's lines in the pane.
   FlushLog();
-  if (more) {
-    QTimer::singleShot(0, this, [this] { Guarded([this] { TakeBatchReports(); }); });
-  } else if (batchEnded_) {
-    EndBatch();
-  }
-}
-
-void TFormMain::BatchFinished() {
-  if (!batch_) return;
-  batchTimer_->stop();
-  batch_->Wait();
-  batchEnded_ = true;
-  TakeBatchReports();
-}
-
-void TFormMain::EndBatch() {
-  const std::unique_ptr<BatchRun> finished = std::move(batch_);
-  batchEnded_ = false;
   ShowBatchRunning(false);
-  if (!finished->Error()) {
-    // The picture shows what the machine plays of the first input.
-    StartSoundJob(SoundUse::Picture);
+  if (failed) {
+    // The position of a sound played before belongs to nothing shown now.
+    lblPlayTime->clear();
     return;
   }
-  // The position of a sound played before belongs to nothing shown now.
-  lblPlayTime->clear();
-  ShowError(FromBytes(*finished->Error()), this);
-  // Once the box is closed, the log says how far the batch got.
-  Problem(StoppedByErrorLine(finished->Done(), finished->Total()));
+  // The picture shows what the machine plays of the first input.
+  play_->DrawPictureOf(settings_->CurrentOptions(), conversions_);
 }
 
 // Everything that would change the running batch is out of use while it runs;
@@ -482,6 +421,65 @@ void TFormMain::ShowBatchRunning(bool running) {
     EditInputFilesChange();
   }
   emit BatchRunningChanged(running);
+}
+
+// ---------------------------------------------------------------------------
+// Play
+
+void TFormMain::SetUpSound() {
+  play_->SetUp();
+  if (!play_->HasDevice()) cmdPlay->setToolTip(FromBytes(NoSoundOutputSentence));
+  EditInputFilesChange();
+}
+
+void TFormMain::ConnectPlayHandlers() {
+  connect(play_.get(), &PlayController::PlayingChanged, this,
+          [this](bool playing) { cmdPlay->setText(playing ? StopCaption : PlayCaption); });
+  connect(play_.get(), &PlayController::PositionChanged, lblPlayTime, &QLabel::setText);
+  connect(play_.get(), &PlayController::SoundStarts, this, &TFormMain::ShowImageOnly);
+  connect(play_.get(), &PlayController::PictureDrawn, this, [this] {
+    pictureDrawn_ = true;
+    emit SoundPictureDrawn();
+  });
+  // A change of any option ends the sound: it is no longer what the options
+  // make.
+  const auto stop = [this] { Guarded([this] { StopPlaying(); }); };
+  for (QWidget* panel : {Panel1, Panel4, Panel2, Panel3}) {
+    for (QLineEdit* edit : panel->findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, this, stop);
+    for (QComboBox* list : panel->findChildren<QComboBox*>()) {
+      connect(list, &QComboBox::currentIndexChanged, this, stop);
+    }
+    for (QAbstractButton* option : panel->findChildren<QAbstractButton*>()) {
+      if (option->isCheckable()) connect(option, &QAbstractButton::toggled, this, stop);
+    }
+  }
+}
+
+void TFormMain::cmdPlayClick() {
+  // While it plays the button reads "Stop".
+  if (play_->Playing()) {
+    StopPlaying();
+    return;
+  }
+  if (conversions_.ConversionCount() == 0) {
+    Warn("no conversion is available; nothing to play.");
+    return;
+  }
+  play_->Play(settings_->CurrentOptions(), conversions_);
+}
+
+void TFormMain::StopPlaying() { play_->Stop(); }
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void TFormMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The box about the settings opens over the window, once it is on screen.
+  QTimer::singleShot(0, this, [this] {
+    const QString text = settings_->TakeProblem();
+    if (!text.isEmpty()) ShowError(text, this);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -506,7 +504,7 @@ bool TFormMain::HandleFileDrag(QWidget* target, QDropEvent* event) {
   const bool files = allLocal && std::all_of(paths.begin(), paths.end(), [](const QString& path) {
                        return QFileInfo(path).isFile();
                      });
-  const bool taken = !batch_ && ((target == EditDestFolder && folder) || (target != EditDestFolder && files));
+  const bool taken = !convert_->Running() && ((target == EditDestFolder && folder) || (target != EditDestFolder && files));
   if (!taken) {
     event->ignore();
     return true;
@@ -558,7 +556,7 @@ void TFormMain::cmdViewClick() {
   std::optional<WaveformFile> file = WaveformFile::Open(ToBytes(EditInputFiles->text()));
   if (!file) return;
   ShowImageOnly();
-  pictureSound_.reset();
+  play_->ForgetPicture();
   const std::vector<uint8_t> data = file->ReadData();
   if (data.empty()) return;
   DrawWaveform(Image1Surface(), Image1->width(), Image1->height(), data, UpDown1->Position(),
@@ -568,7 +566,7 @@ void TFormMain::cmdViewClick() {
 
 void TFormMain::cmdDrawClick() {
   ShowImageOnly();
-  pictureSound_.reset();
+  play_->ForgetPicture();
   DrawValueMap(Image1Surface(), conversions_.ValueMap);
   Image1->update();
 }

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +13,8 @@
 #include "main/converter/ConvertOptions.h"
 #include "main/core/LogSink.h"
 #include "main/core/StorageWidth.h"
+#include "main/window/WindowServices.h"
 #include "main/window/AnchorLayer.h"
-#include "main/window/DiagnosticViews.h"
 
 class QCheckBox;
 class QDropEvent;
@@ -28,18 +27,16 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSettings;
-class QTimer;
 
 namespace brasslark {
 
-class BatchRun;
+class ConvertController;
 class ImageControl;
 class PickerDialogs;
-class ProgramSoundJob;
+class PlayController;
+class SettingsController;
 class SoundOutput;
 class SpinControl;
-struct ProgramSound;
-enum class SoundUse;
 
 // The modal boxes of the window. Tests put a recorder in their place so that
 // no box ever waits for a click.
@@ -67,12 +64,15 @@ struct FormMainSetup {
   std::shared_ptr<SoundOutput> sound;
 };
 
-enum class SettingsDirection { Load, Save };
-
 // The one window of the program. Creating it builds the controls at their
 // designed places and runs the start-up sequence (settings, definitions, first
 // conversion, enable rules); destroying it saves the settings. An error in any
 // handler is shown in the standard error box and ends only that handler.
+//
+// The window keeps the controls, the rules that tie them together and the
+// wiring; three controllers keep the state behind them: Convert (the batch
+// and its reports), Play (renders, the sound output, the picture) and
+// Settings (what is kept between runs, and the options a press takes).
 class TFormMain : public QWidget, public LogSink {
   Q_OBJECT
 
@@ -94,10 +94,10 @@ class TFormMain : public QWidget, public LogSink {
   QImage& Image1Surface();
 
   // Whether a Convert press is converting on its own thread.
-  bool BatchRunning() const { return batch_ != nullptr; }
+  bool BatchRunning() const;
   // Whether Play has been pressed and not stopped: its sound is being
   // rendered or plays.
-  bool Playing() const { return playJob_ != nullptr || playingSound_ != 0; }
+  bool Playing() const;
 
   // Files dropped on the window or named on the command line (full paths,
   // in the file system's bytes) fill the input box: one file, or their
@@ -178,7 +178,7 @@ class TFormMain : public QWidget, public LogSink {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // Opens the box about unreadable settings, if any, once the window is on
-  // screen (FormSettings.cpp).
+  // screen.
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -206,7 +206,6 @@ class TFormMain : public QWidget, public LogSink {
   void FormCreate();
   void FormDestroy();
   void FormResize();
-  void SaveLoadSettings(SettingsDirection direction);
   void LoadConversions();
   void SelectConversion(int k);
 
@@ -216,27 +215,17 @@ class TFormMain : public QWidget, public LogSink {
   void EditReplaySpeedChange();
   void EditFlashColorChange();
   void cboConversionChange();
-  // The options a Convert press (or Play) takes from the controls.
-  ConvertOptions CurrentOptions();
   void cmdOpenClick();
-  // The running batch: its reports into the log pane, its end.
-  void TakeBatchReports();
-  void BatchFinished();
-  void EndBatch();
+  // The running batch shown: its progress, its end.
+  void ShowBatchReported(bool more);
+  void BatchEnded(bool failed);
   void ShowBatchRunning(bool running);
 
-  // Play: its render, its sound, the picture (FormPlay.cpp).
+  // Play, and what ends it.
   void SetUpSound();
   void ConnectPlayHandlers();
   void cmdPlayClick();
-  void StartSoundJob(SoundUse use);
-  void SoundJobFinished(ProgramSoundJob* job);
-  void PlaySound(std::shared_ptr<const ProgramSound> sound);
   void StopPlaying();
-  void SoundEnded(int sound, const QString& error);
-  void ShowPlaying(bool playing);
-  void FollowPlaying();
-  void DrawPictureOfSound();
 
   // Files and folders dragged onto the window: whether the drag is taken, and
   // on a drop what it fills in.
@@ -251,41 +240,23 @@ class TFormMain : public QWidget, public LogSink {
   void memoDumpDblClick();
   void Image1DblClick();
 
+  // What the controllers need of the window.
+  WindowServices Services();
+
   FormMainSetup setup_;
   AnchorLayer anchors_;
   ConversionState conversions_;
-  StorageWidth bitsPerSample_ = StorageWidth::Bits8;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
-  // The box naming the stored values that could not be read, waiting for
-  // the window to be on screen.
-  QString settingsProblem_;
-  // The store could not be read at all: it is never written, so that
-  // nothing it holds is lost.
-  bool storeUnreadable_ = false;
   // Whether a diagnostic view has drawn on Image1's surface: until then
   // there is no picture to switch to, and a double-click selects a word.
   bool pictureDrawn_ = false;
   int handlersRunning_ = 0;
   QStringList pendingLog_;  // logged by the running handler, not yet in the pane
-  std::unique_ptr<BatchRun> batch_;  // the Convert press running, if any
-  QTimer* batchTimer_;               // brings its reports into the window
-  bool takingReports_ = false;
-  bool batchEnded_ = false;  // its thread has ended; reports may still wait
 
-  std::shared_ptr<SoundOutput> sound_;
-  bool soundDevice_ = false;  // whether there is an output to play through
-  // Renders that have not ended; only the newest of each use is wanted, the
-  // others end unheard.
-  std::list<std::unique_ptr<ProgramSoundJob>> soundJobs_;
-  ProgramSoundJob* playJob_ = nullptr;     // the render Play waits for
-  ProgramSoundJob* pictureJob_ = nullptr;  // the render a Convert press drew from
-  int playingSound_ = 0;                   // the sound output's number for it; 0 when none plays
-  double playingSeconds_ = 0.0;            // its length
-  QTimer* playTimer_;                      // moves the position while it plays
-  // What the picture on Image1 shows, while it is the picture of a sound.
-  std::shared_ptr<const ProgramSound> pictureSound_;
-  SoundPictureLayout pictureLayout_;  // where its parts lie
+  std::unique_ptr<SettingsController> settings_;
+  std::unique_ptr<ConvertController> convert_;
+  std::unique_ptr<PlayController> play_;
 };
 
 }  // namespace brasslark
