@@ -37,13 +37,14 @@ std::vector<double> LevelsOf(const PlayerRun& run, std::set<uint8_t>& undefined)
   return levels;
 }
 
-void FirstOrderLowPass(std::vector<float>& samples, double rate, double cornerHz) {
+void FirstOrderLowPass(std::vector<float>& samples, double rate, double cornerHz, const std::stop_token& stop) {
   // Matched to the analogue RC filter by its time constant.
   const auto alpha = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cornerHz / rate));
   float state = samples.empty() ? 0.0f : samples.front();
-  for (float& sample : samples) {
-    state += alpha * (sample - state);
-    sample = state;
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    if (k % BinsPerStep == 0) ThrowIfStopRequested(stop);
+    state += alpha * (samples[k] - state);
+    samples[k] = state;
   }
 }
 
@@ -89,8 +90,7 @@ RenderedPreview RenderPreview(const PlayerRun& run, int loops, std::stop_token s
     bins.back() += level * static_cast<float>(CyclesPerBin - total % CyclesPerBin) / CyclesPerBin;
   }
 
-  ThrowIfStopRequested(stop);
-  FirstOrderLowPass(bins, BinRate, OutputLowPassHz);
+  FirstOrderLowPass(bins, BinRate, OutputLowPassHz, stop);
   // Block by block the resampler gives the same samples as at once.
   StreamResampler resampler(BinRate, PreviewRate);
   std::vector<float> output;
@@ -101,7 +101,9 @@ RenderedPreview RenderPreview(const PlayerRun& run, int loops, std::stop_token s
   }
   resampler.Finish(output);
   preview.Samples.reserve(output.size());
-  for (const float sample : output) {
+  for (std::size_t k = 0; k < output.size(); ++k) {
+    if (k % BinsPerStep == 0) ThrowIfStopRequested(stop);
+    const float sample = output[k];
     const double scaled = std::nearbyint(static_cast<double>(sample) * 32767.0);
     preview.Samples.push_back(static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0)));
   }

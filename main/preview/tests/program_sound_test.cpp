@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "main/converter/ConvertCommand.h"
+#include "main/core/WorkStopped.h"
 #include "main/preview/Preview.h"
 #include "main/preview/PreviewRenderer.h"
 #include "support/ConvertHarness.h"
@@ -109,6 +111,45 @@ INSTANTIATE_TEST_SUITE_P(
                     SoundCase{"C16ProgramIsCut", 1, StorageWidth::Bits4, OutputKind::Program, TargetMachine::C16,
                               SpeedSource::SpeedText, "$C0", 5}),
     [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+// Asks for a stop when the line it waits for is logged: the work is then
+// under way, its program converted, its render still to come.
+class StopOnLine : public LogSink {
+ public:
+  StopOnLine(std::stop_source& stop, std::string prefix) : stop_(stop), prefix_(std::move(prefix)) {}
+  void Write(LineKind, const std::string& line) override {
+    if (line.starts_with(prefix_)) stop_.request_stop();
+  }
+  void ShowMessage(const std::string&) override {}
+
+ private:
+  std::stop_source& stop_;
+  std::string prefix_;
+};
+
+// A render that is no longer wanted ends with WorkStopped, whether the stop
+// came before it began or while it works; with no stop it gives its sound.
+TEST(ProgramSound, AStopEndsTheRender) {
+  const ConversionState state = ShippedConversionState(1);
+  TempDir dir;
+  WriteFileBytes(dir / "tone.raw", SineSamples(60000, 41.0, 110));
+  ConvertOptions options;
+  options.InputText = dir / "tone.raw";
+  options.BitsPerSample = StorageWidth::Bits4;
+
+  std::stop_source before;
+  before.request_stop();
+  CollectingLogSink log;
+  EXPECT_THROW(RenderProgramSound(options, state, log, before.get_token()), WorkStopped);
+
+  std::stop_source during;
+  StopOnLine stopWhenRecognised(during, "Program: ");
+  EXPECT_THROW(RenderProgramSound(options, state, stopWhenRecognised, during.get_token()), WorkStopped);
+  EXPECT_TRUE(during.stop_requested());
+
+  std::stop_source never;
+  EXPECT_TRUE(RenderProgramSound(options, state, log, never.get_token()).has_value());
+}
 
 TEST(ProgramSound, NothingPlaysWithoutAnInput) {
   const ConversionState state = ShippedConversionState(1);
