@@ -9,10 +9,12 @@
 // conversion in memory before them, and the thread's end).
 //
 // Then the window itself (offscreen, with a sound output that plays
-// nothing): Play is pressed, and after a delay into the render the window is
-// closed at once, or Stop is pressed, or an option changes, and the window
-// is closed right after; the time to close it (its destructor, which waits
-// for the render's thread) is taken, beside closing a window with no render.
+// nothing): Play is pressed, and after a delay into the render Stop is
+// pressed, or an option changes, and the time until the render's thread has
+// ended is taken (the process's threads are counted, as the window shows
+// nothing of its render); or the window is closed, and the time to close it
+// (its destructor, which waits for the render's thread, saves the settings
+// and takes the controls down) is taken, beside closing it with no render.
 //
 // Prints each figure's median and largest; nothing passes or fails on time.
 // Usage: render_stop [RUNS]   (default 5 runs of each delay)
@@ -33,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -89,9 +92,16 @@ class NoSoundOutput : public brasslark::SoundOutput {
   int last_ = 0;
 };
 
+// The threads of this process.
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists() ? 1 : 0;
+  return count;
+}
+
 void PrintFigures(const char* what, std::vector<double> figures) {
   std::sort(figures.begin(), figures.end());
-  std::printf("  %-44s median %7.2f ms  largest %7.2f ms  (%zu)\n", what, figures[figures.size() / 2],
+  std::printf("  %-48s median %7.2f ms  largest %7.2f ms  (%zu)\n", what, figures[figures.size() / 2],
               figures.back(), figures.size());
 }
 
@@ -157,42 +167,57 @@ int main(int argc, char** argv) {
     PrintFigures("stop at 0 to 90 % of the render -> ended", latencies);
   }
 
-  std::printf("The window: Play pressed, then after a delay into its render, closed\n");
+  std::printf("The window: Play pressed, then after a delay into its render\n");
   const Case& longest = cases[1];
   const QString input = folder.filePath(QString("%1.raw").arg(longest.conversion));
-  std::vector<double> closeIdle, closeRendering, stopThenClose, optionThenClose;
+  const QString settingsPath = folder.filePath("settings.conf");
+  const auto openWindow = [&] {
+    brasslark::FormMainSetup setup;
+    setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
+    setup.messageBoxes = std::make_shared<windowdriver::PrintingBoxes>();
+    setup.sound = std::make_shared<NoSoundOutput>();
+    auto form = std::make_unique<brasslark::TFormMain>(setup);
+    form->show();
+    form->EditInputFiles->setText(input);
+    form->cboConversion->setCurrentIndex(longest.conversion - 1);
+    form->optBits1->click();
+    form->EditReplaySpeed->setText(longest.speed);
+    QApplication::processEvents();
+    return form;
+  };
+  std::vector<double> stopped, optionChanged, closeIdle, closeRendering;
   for (int run = 0; run < runs; ++run) {
-    for (const int delayMs : {0, 20, 50, 100, 200}) {
-      for (int action = 0; action < 4; ++action) {
-        brasslark::FormMainSetup setup;
-        const QString settingsPath = folder.filePath("settings.conf");
-        setup.openSettings = [settingsPath] { return std::make_unique<QSettings>(settingsPath, QSettings::IniFormat); };
-        setup.messageBoxes = std::make_shared<windowdriver::PrintingBoxes>();
-        setup.sound = std::make_shared<NoSoundOutput>();
-        auto form = std::make_unique<brasslark::TFormMain>(setup);
-        form->show();
-        form->EditInputFiles->setText(input);
-        form->cboConversion->setCurrentIndex(longest.conversion - 1);
-        form->optBits1->click();
-        form->EditReplaySpeed->setText(longest.speed);
-        QApplication::processEvents();
-        if (action != 0) {
+    for (const int delayMs : {0, 20, 50, 100}) {
+      for (int action = 0; action < 2; ++action) {
+        auto form = openWindow();
+        const std::size_t threads = ThreadCount();
+        form->cmdPlay->click();
+        BusyWait(delayMs);
+        if (ThreadCount() <= threads) continue;  // done already
+        const Clock::time_point from = Clock::now();
+        if (action == 0) {
+          form->cmdPlay->click();
+        } else {
+          form->EditReplaySpeed->setText("$C1");
+        }
+        while (ThreadCount() > threads) std::this_thread::yield();
+        (action == 0 ? stopped : optionChanged).push_back(MillisecondsSince(from));
+      }
+      for (int action = 0; action < 2; ++action) {
+        auto form = openWindow();
+        if (action == 1) {
           form->cmdPlay->click();
           BusyWait(delayMs);
         }
-        if (action == 2) form->cmdPlay->click();
-        if (action == 3) form->EditReplaySpeed->setText("$C1");
         const Clock::time_point from = Clock::now();
         form.reset();
-        const double closed = MillisecondsSince(from);
-        (action == 0 ? closeIdle : action == 1 ? closeRendering : action == 2 ? stopThenClose : optionThenClose)
-            .push_back(closed);
+        (action == 0 ? closeIdle : closeRendering).push_back(MillisecondsSince(from));
       }
     }
   }
-  PrintFigures("closing with no render", closeIdle);
-  PrintFigures("closing while the render runs", closeRendering);
-  PrintFigures("Stop, then closing at once", stopThenClose);
-  PrintFigures("an option changed, then closing at once", optionThenClose);
+  PrintFigures("Stop -> the render's thread ended", stopped);
+  PrintFigures("an option changed -> the render's thread ended", optionChanged);
+  PrintFigures("closing the window, no render", closeIdle);
+  PrintFigures("closing the window while it renders", closeRendering);
   return 0;
 }
