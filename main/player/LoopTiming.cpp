@@ -26,23 +26,34 @@ struct Instruction {
 // The instructions the player is made of, with their 6502 timings.
 Instruction Decode(uint8_t opcode) {
   switch (opcode) {
+    case 0x05: return {2, 3, Flow::Next, false};    // ORA zp
     case 0x09: return {2, 2, Flow::Next, false};    // ORA #
+    case 0x0A: return {1, 2, Flow::Next, false};    // ASL A
     case 0x29: return {2, 2, Flow::Next, false};    // AND #
     case 0x2C: return {3, 4, Flow::Next, false};    // BIT abs
     case 0x4A: return {1, 2, Flow::Next, false};    // LSR A
     case 0x4C: return {3, 3, Flow::Jump, false};    // JMP abs
+    case 0x6A: return {1, 2, Flow::Next, false};    // ROR A
     case 0x78: return {1, 2, Flow::Next, false};    // SEI
     case 0x85: return {2, 3, Flow::Next, false};    // STA zp
+    case 0x86: return {2, 3, Flow::Next, false};    // STX zp
     case 0x8C: return {3, 4, Flow::Next, false};    // STY abs
     case 0x8D: return {3, 4, Flow::Next, false};    // STA abs
+    case 0x8E: return {3, 4, Flow::Next, false};    // STX abs
     case 0xA0: return {2, 2, Flow::Next, false};    // LDY #
+    case 0xA2: return {2, 2, Flow::Next, false};    // LDX #
+    case 0xA5: return {2, 3, Flow::Next, false};    // LDA zp
+    case 0xA6: return {2, 3, Flow::Next, false};    // LDX zp
     case 0xA9: return {2, 2, Flow::Next, false};    // LDA #
     case 0xAA: return {1, 2, Flow::Next, false};    // TAX
     case 0xAD: return {3, 4, Flow::Next, false};    // LDA abs
-    case 0xB1: return {2, 5, Flow::Next, false};    // LDA (zp),Y; Y stays 0, no page crossing
+    // The players keep Y at 0, or the pointer's low byte at 0: no page crossing.
+    case 0xB1: return {2, 5, Flow::Next, false};    // LDA (zp),Y
     case 0xBD: return {3, 4, Flow::Next, true};     // LDA abs,X
+    case 0xC8: return {1, 2, Flow::Next, false};    // INY
     case 0xCD: return {3, 4, Flow::Next, false};    // CMP abs
     case 0xD0: return {2, 2, Flow::Branch, false};  // BNE
+    case 0xE0: return {2, 2, Flow::Next, false};    // CPX #
     case 0xE6: return {2, 5, Flow::Next, false};    // INC zp
     case 0xF0: return {2, 2, Flow::Branch, false};  // BEQ
     default: throw std::logic_error("the player holds an instruction the timing does not know");
@@ -100,7 +111,8 @@ std::vector<uint16_t> FlagClears(const CodeReader& code) {
 
 class LongestPath {
  public:
-  LongestPath(const CodeReader& code, int maxIndex) : code_(code), maxIndex_(maxIndex) {}
+  LongestPath(const CodeReader& code, const std::function<int(uint16_t)>& maxIndexOf)
+      : code_(code), maxIndexOf_(maxIndexOf) {}
 
   // Cycles from the STA $FF09 at start to the next one reached.
   int From(uint16_t start) {
@@ -118,7 +130,10 @@ class LongestPath {
     switch (op.Kind) {
       case Flow::Next: {
         int spent = op.Cycles;
-        if (op.IndexedByX && (code_.WordAt(address + 1) & 0xFF) + maxIndex_ > 0xFF) ++spent;
+        if (op.IndexedByX) {
+          const uint16_t operand = code_.WordAt(address + 1);
+          if ((operand & 0xFF) + maxIndexOf_(operand) > 0xFF) ++spent;
+        }
         longest = Walk(next, cycles + spent);
         break;
       }
@@ -141,15 +156,19 @@ class LongestPath {
   }
 
   const CodeReader& code_;
-  int maxIndex_;
+  const std::function<int(uint16_t)>& maxIndexOf_;
   std::set<uint16_t> onPath_;
 };
 
 }  // namespace
 
 std::vector<int> SlotCycles(std::span<const uint8_t> image, int maxIndex) {
+  return SlotCycles(image, [maxIndex](uint16_t) { return maxIndex; });
+}
+
+std::vector<int> SlotCycles(std::span<const uint8_t> image, const std::function<int(uint16_t)>& maxIndexOf) {
   const CodeReader code(image);
-  LongestPath path(code, maxIndex);
+  LongestPath path(code, maxIndexOf);
   std::vector<int> cycles;
   for (const uint16_t start : FlagClears(code)) cycles.push_back(path.From(start));
   return cycles;

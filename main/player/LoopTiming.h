@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -17,5 +18,9 @@ namespace brasslark {
 // maxIndex) all count when they lie on the way. Slots come in address order,
 // so the last one's count leads back to the first.
 std::vector<int> SlotCycles(std::span<const uint8_t> image, int maxIndex);
+
+// The same, where the highest index of each table read with absolute,X
+// depends on the table: maxIndexOf gets the instruction's address operand.
+std::vector<int> SlotCycles(std::span<const uint8_t> image, const std::function<int(uint16_t)>& maxIndexOf);
 
 }  // namespace brasslark

@@ -22,13 +22,41 @@ enum class TargetMachine {
   C16,    // C16 and C116: 16 KB
 };
 
+// Which player a program carries: the storage width's own, which plays each
+// packed value through the conversion's table, or the delta player, which
+// plays 2-bit codes through a state table made for the file (widths do not
+// apply to it).
+enum class PlayerKind { Packed, Delta };
+
+// A player's code, as far as its pace and room go.
+struct PlayerCode {
+  PlayerKind Kind = PlayerKind::Packed;
+  StorageWidth Width = StorageWidth::Bits8;  // the packed player's; the delta player's codes take 2 bits
+
+  bool operator==(const PlayerCode&) const = default;
+};
+
+// The delta player's code, whatever the width.
+inline constexpr PlayerCode DeltaPlayerCode{PlayerKind::Delta, StorageWidth::Bits2};
+
+// Values in one data byte: the width's, or the delta player's four codes.
+constexpr int ValuesPerDataByte(const PlayerCode& code) {
+  return code.Kind == PlayerKind::Delta ? 4 : SamplesPerByte(code.Width);
+}
+
 // What a Convert press asks of the player and the packing.
 struct PlayerOptions {
+  PlayerKind Player = PlayerKind::Packed;
   StorageWidth BitsPerSample = StorageWidth::Bits8;
   TargetMachine Machine = TargetMachine::Plus4;
   SpeedSource Speed = SpeedSource::SpeedText;
   std::string SpeedText = std::to_string(DefaultSpeed);
   int FlashColor = DefaultFlashColor;  // 0..15
 };
+
+// The player the options choose: the delta player, or the width's.
+constexpr PlayerCode PlayerCodeOf(const PlayerOptions& options) {
+  return options.Player == PlayerKind::Delta ? DeltaPlayerCode : PlayerCode{PlayerKind::Packed, options.BitsPerSample};
+}
 
 }  // namespace brasslark

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "main/player/DeltaPlayerImage.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/LoopTiming.h"
 #include "main/player/PlayerImage.h"
@@ -31,26 +32,45 @@ std::vector<int> MeasureSlots(StorageWidth width) {
   return SlotCycles(BuildPlayerImage(settings, unused), fullRange.ValueCount - 1);
 }
 
+// The delta player's code is the same for every table; a table of the most
+// states a conversion's distinct levels give lays its tables out as any.
+std::vector<int> MeasureDeltaSlots() {
+  constexpr int States = 52;
+  DeltaTable table;
+  table.LevelCount = States / DeltaCodes;
+  for (int state = 0; state < States; ++state) {
+    table.SoundControl.push_back(0x90);
+    table.LevelIndex.push_back(static_cast<uint8_t>(state / DeltaCodes));
+    table.Next.push_back({0, 0, 0, 0});
+  }
+  DeltaPlayerSettings settings;
+  settings.Table = &table;
+  settings.DataBytes = 1;
+  const DeltaLayout layout = DeltaLayoutFor(States, settings.DataBytes);
+  return SlotCycles(BuildDeltaPlayerImage(settings), [&](uint16_t table) {
+    return table == layout.NextTable ? 0xFF : States - 1;
+  });
+}
+
 int32_t TimerClocksOf(uint8_t speedByte) { return speedByte == 0 ? ClocksOfSpeedZero : speedByte; }
 
 uint8_t LowByte(int32_t number) { return static_cast<uint8_t>(number & 0xFF); }
 
-bool PlaysAsAsked(int32_t speed, StorageWidth width) {
-  return speed >= MinimumSpeed(width) && speed <= 0xFF;
+bool PlaysAsAsked(int32_t speed, const PlayerCode& code) {
+  return speed >= MinimumSpeed(code) && speed <= 0xFF;
 }
 
 // What the player does with the byte, for a warning.
-std::string PlayedText(uint8_t speedByte, StorageWidth width) {
+std::string PlayedText(uint8_t speedByte, const PlayerCode& code) {
   const std::string gets = "the player gets speed " + SpeedHexText(speedByte);
-  const std::string rate = HertzText(PlayedRate(speedByte, width));
+  const std::string rate = HertzText(PlayedRate(speedByte, code));
   if (speedByte == 0) {
     return gets + ", which the timer counts as " + stringz::ThousandsStr(ClocksOfSpeedZero) +
            " clocks, and plays at " + rate;
   }
-  const int minimum = MinimumSpeed(width);
+  const int minimum = MinimumSpeed(code);
   if (speedByte < minimum) {
-    return gets + ", faster than the " + std::to_string(BitsOf(width)) +
-           "-bit player's loop can always go (speed " + std::to_string(minimum) +
+    return gets + ", faster than the " + PlayerName(code) + "'s loop can always go (speed " + std::to_string(minimum) +
            " and up): some values come late, and it plays at about " + rate;
   }
   return gets + " and plays at " + rate;
@@ -59,7 +79,7 @@ std::string PlayedText(uint8_t speedByte, StorageWidth width) {
 uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
   const int32_t speed = stringz::NumberOf(options.SpeedText);
   const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
-  if (PlaysAsAsked(speed, options.BitsPerSample)) return speedByte;
+  if (PlaysAsAsked(speed, PlayerCodeOf(options))) return speedByte;
   std::string asked;
   if (speed == 0 && options.Speed == SpeedSource::SampleRate) {
     // The speed text only stands in for a missing rate here; where the
@@ -72,7 +92,7 @@ uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
   } else {
     asked = "speed " + std::to_string(speed) + " asks for " + HertzText(RateForSpeed(speed));
   }
-  sink.Warn(asked + "; " + PlayedText(speedByte, options.BitsPerSample) + ".");
+  sink.Warn(asked + "; " + PlayedText(speedByte, PlayerCodeOf(options)) + ".");
   return speedByte;
 }
 
@@ -90,9 +110,9 @@ std::string SemitonesText(int32_t from, int32_t to) {
 
 // With the speed box chosen, a WAVE sample whose own rate is far from the
 // rate the player plays at comes out at a different pitch and length: say so.
-void WarnOfRateMismatch(uint8_t speedByte, int32_t waveRate, StorageWidth width, LogSink& sink) {
+void WarnOfRateMismatch(uint8_t speedByte, int32_t waveRate, const PlayerCode& code, LogSink& sink) {
   if (waveRate <= 0) return;
-  const int32_t played = PlayedRate(speedByte, width);
+  const int32_t played = PlayedRate(speedByte, code);
   if (100 * std::abs(static_cast<int64_t>(played) - waveRate) <= int64_t{RateTolerancePercent} * waveRate) return;
   sink.Warn("the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) +
            " plays it at " + HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
@@ -118,6 +138,15 @@ const std::vector<int>& PlayerSlotCycles(StorageWidth width) {
   return measured[std::countr_zero(static_cast<unsigned>(BitsOf(width)))];
 }
 
+const std::vector<int>& PlayerSlotCycles(const PlayerCode& code) {
+  static const std::vector<int> delta = MeasureDeltaSlots();
+  return code.Kind == PlayerKind::Delta ? delta : PlayerSlotCycles(code.Width);
+}
+
+std::string PlayerName(const PlayerCode& code) {
+  return code.Kind == PlayerKind::Delta ? "delta player" : std::to_string(BitsOf(code.Width)) + "-bit player";
+}
+
 int32_t SpeedForRate(int32_t rate) {
   if (rate <= 0) return 0;
   return static_cast<int32_t>(NearestHalfEven(TimerClockTenths, 10 * static_cast<int64_t>(rate)));
@@ -129,13 +158,19 @@ int32_t RateForSpeed(int32_t speed) {
 }
 
 int MinimumSpeed(StorageWidth width) {
-  const std::vector<int>& cycles = PlayerSlotCycles(width);
+  return MinimumSpeed(PlayerCode{PlayerKind::Packed, width});
+}
+
+int MinimumSpeed(const PlayerCode& code) {
+  const std::vector<int>& cycles = PlayerSlotCycles(code);
   const int slowest = *std::max_element(cycles.begin(), cycles.end());
   return (slowest + CpuCyclesPerTimerClock - 1) / CpuCyclesPerTimerClock;
 }
 
-LoopPace::LoopPace(uint8_t speedByte, StorageWidth width)
-    : slotCycles_(PlayerSlotCycles(width)),
+LoopPace::LoopPace(uint8_t speedByte, StorageWidth width) : LoopPace(speedByte, PlayerCode{PlayerKind::Packed, width}) {}
+
+LoopPace::LoopPace(uint8_t speedByte, const PlayerCode& code)
+    : slotCycles_(PlayerSlotCycles(code)),
       period_(int64_t{CpuCyclesPerTimerClock} * TimerClocksOf(speedByte)) {}
 
 int64_t LoopPace::Play(int slot) {
@@ -146,9 +181,13 @@ int64_t LoopPace::Play(int slot) {
 }
 
 int32_t PlayedRate(uint8_t speedByte, StorageWidth width) {
+  return PlayedRate(speedByte, PlayerCode{PlayerKind::Packed, width});
+}
+
+int32_t PlayedRate(uint8_t speedByte, const PlayerCode& code) {
   // Following the loop through many data bytes gives its pace in the long run.
-  LoopPace pace(speedByte, width);
-  const int slots = SamplesPerByte(width);
+  LoopPace pace(speedByte, code);
+  const int slots = ValuesPerDataByte(code);
   const int settling = 16 * slots;
   const int measured = 256 * slots;
   for (int value = 0; value < settling; ++value) pace.Play(value);
@@ -163,11 +202,11 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
     if (waveRate > 0) {
       const int32_t speed = SpeedForRate(waveRate);
       const uint8_t speedByte = LowByte(speed);
-      if (!PlaysAsAsked(speed, options.BitsPerSample)) {
+      if (!PlaysAsAsked(speed, PlayerCodeOf(options))) {
         const std::string wraps = speed > 0xFF ? ", which does not fit in the timer's byte" : "";
         sink.Warn("a rate of " + HertzText(waveRate) + " needs speed " +
                  std::to_string(speed) + wraps + "; " +
-                 PlayedText(speedByte, options.BitsPerSample) + ".");
+                 PlayedText(speedByte, PlayerCodeOf(options)) + ".");
       }
       return speedByte;
     }
@@ -180,7 +219,7 @@ uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink&
     return SpeedTextByte(options, sink);
   }
   const uint8_t speedByte = SpeedTextByte(options, sink);
-  WarnOfRateMismatch(speedByte, waveRate, options.BitsPerSample, sink);
+  WarnOfRateMismatch(speedByte, waveRate, PlayerCodeOf(options), sink);
   return speedByte;
 }
 

@@ -33,6 +33,9 @@ int32_t RateForSpeed(int32_t speed);
 // (SlotCycles), measured from a player whose tables use every value the
 // width holds.
 const std::vector<int>& PlayerSlotCycles(StorageWidth width);
+// The same for either player: the delta player's four steps of a data byte
+// measured from its code (with the restart on the way where it lies).
+const std::vector<int>& PlayerSlotCycles(const PlayerCode& code);
 
 // The player's loop followed value by value, in CPU cycles from where it
 // first clears the timer flag. The timer runs down every speed clocks
@@ -44,6 +47,7 @@ const std::vector<int>& PlayerSlotCycles(StorageWidth width);
 class LoopPace {
  public:
   LoopPace(uint8_t speedByte, StorageWidth width);
+  LoopPace(uint8_t speedByte, const PlayerCode& code);
 
   // Plays one value of the slot (counted round the values of a data byte) and
   // returns the cycle at which the next value starts.
@@ -61,12 +65,17 @@ class LoopPace {
 // time, measured from its code: half the CPU cycles of its slowest value,
 // rounded up.
 int MinimumSpeed(StorageWidth width);
+int MinimumSpeed(const PlayerCode& code);
 
 // The rate in Hz that the player for the width plays with a speed byte in the
 // long run: the timer's rate when the loop keeps up, else slower. A value that
 // comes late finds the timer flag already set, so the next one starts at once;
 // the figure is a lower bound, as every value is taken at its slowest path.
 int32_t PlayedRate(uint8_t speedByte, StorageWidth width);
+int32_t PlayedRate(uint8_t speedByte, const PlayerCode& code);
+
+// "4-bit player" or "delta player", as warnings name a player.
+std::string PlayerName(const PlayerCode& code);
 
 // The speed byte written into the player for one file: from the speed text, or
 // with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
