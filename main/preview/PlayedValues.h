@@ -24,6 +24,9 @@ struct PlayerRun {
   StorageWidth Width = StorageWidth::Bits8;
   uint8_t SpeedByte = DefaultSpeed;
   std::vector<PlayedValue> Values;
+  PlayerKind Player = PlayerKind::Packed;  // the delta player plays at a pace of its own
+
+  PlayerCode Code() const { return Player == PlayerKind::Delta ? DeltaPlayerCode : PlayerCode{Player, Width}; }
 };
 
 // A program this tool wrote, as the machine sees it once loaded.

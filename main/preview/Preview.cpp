@@ -9,6 +9,7 @@
 #include "main/core/Files.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/ReplaySpeed.h"
+#include "main/preview/DeltaProgram.h"
 #include "main/preview/PlayedValues.h"
 #include "main/preview/PreviewRenderer.h"
 #include "stringz/Stringz.h"
@@ -37,16 +38,24 @@ PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& 
 
 PlayerRun ProgramPlayerRun(std::span<const uint8_t> program, const std::string& path, LogSink& sink) {
   RecognizedProgram recognized;
-  if (!RecognizeProgram(program, recognized)) {
-    throw AudioError(path + " is not a program this tool wrote, so its player is unknown; "
-                            "a packed data file previews with -c N.");
+  if (RecognizeProgram(program, recognized)) {
+    PlayerRun run = ProgramRun(program, recognized, path);
+    sink.Log("Program: " + std::to_string(BitsOf(recognized.Width)) + "-bit player, " +
+             std::to_string(recognized.ValueCount) + " values, " +
+             SpeedText(recognized.SpeedByte, recognized.Width) + ", end marker " +
+             SpeedHexText(recognized.EofByte) + ", " + CountText(run.Values.size() - 1) + " values to play");
+    return run;
   }
-  PlayerRun run = ProgramRun(program, recognized, path);
-  sink.Log("Program: " + std::to_string(BitsOf(recognized.Width)) + "-bit player, " +
-           std::to_string(recognized.ValueCount) + " values, " +
-           SpeedText(recognized.SpeedByte, recognized.Width) + ", end marker " +
-           SpeedHexText(recognized.EofByte) + ", " + CountText(run.Values.size() - 1) + " values to play");
-  return run;
+  RecognizedDeltaProgram delta;
+  if (RecognizeDeltaProgram(program, delta)) {
+    PlayerRun run = DeltaProgramRun(program, delta);
+    sink.Log("Program: delta player, " +
+             SpeedAndRateText(delta.SpeedByte, PlayedRate(delta.SpeedByte, DeltaPlayerCode)) + ", " +
+             CountText(run.Values.size()) + " values to play");
+    return run;
+  }
+  throw AudioError(path + " is not a program this tool wrote, so its player is unknown; "
+                          "a packed data file previews with -c N.");
 }
 
 RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::string& path, LogSink& sink,
@@ -54,7 +63,7 @@ RenderedPreview RenderPlayerRun(const PlayerRun& run, int loops, const std::stri
   if (run.Values.empty()) throw AudioError(path + " holds no data to play.");
   RenderedPreview preview = RenderPreview(run, loops, std::move(stop));
   for (const uint8_t undefined : preview.UndefinedBytes) {
-    sink.Warn("the " + std::to_string(BitsOf(run.Width)) + "-bit player sets no voice frequencies, "
+    sink.Warn("the " + PlayerName(run.Code()) + " sets no voice frequencies, "
              "so sound control byte " + SpeedHexText(undefined) +
              " (no D/A byte) has no defined level; previewed as silence.");
   }

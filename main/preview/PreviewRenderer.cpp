@@ -51,7 +51,7 @@ void FirstOrderLowPass(std::vector<float>& samples, double rate, double cornerHz
 }  // namespace
 
 std::vector<int64_t> ValueStartCycles(const PlayerRun& run, int loops) {
-  LoopPace pace(run.SpeedByte, run.Width);
+  LoopPace pace(run.SpeedByte, run.Code());
   std::vector<int64_t> starts;
   starts.reserve(run.Values.size() * static_cast<std::size_t>(std::max(loops, 0)) + 1);
   starts.push_back(pace.Cycle());
