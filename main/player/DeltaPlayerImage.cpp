@@ -52,19 +52,6 @@ void EmitStep(PlayerEmitter& image, const DeltaLayout& layout, bool keepsColor) 
   });
 }
 
-void EmitHeader(PlayerEmitter& image) {
-  image.EmitAddress(LoadAddress);
-  image.Emit({
-      0x0B, 0x10,              // link to the next BASIC line, $100B
-      0x00, 0x00,              // line number 0
-      0x9E,                    // SYS
-      '4', '1', '1', '0',      // 4110 = EntryAddress
-      0x00,                    // end of the line
-      0x00, 0x00,              // no next line: end of the BASIC program
-      0x00,                    // $100D: no end marker, the loop watches its pointer
-  });
-}
-
 // Sets the data pointer to the first data byte: Y its low byte, $C1 its high.
 void EmitDataStart(PlayerEmitter& image, const DeltaLayout& layout) {
   image.Emit({0xA0, Low(layout.Data)});   // LDY #<data
@@ -123,7 +110,8 @@ std::vector<uint8_t> BuildDeltaPlayerImage(const DeltaPlayerSettings& settings) 
   const DeltaLayout layout = DeltaLayoutFor(states, settings.DataBytes);
 
   PlayerEmitter image;
-  EmitHeader(image);
+  // No end marker: the loop watches its pointer.
+  EmitBasicStart(image, 0x00);
   image.Emit({
       0x78,                    // SEI: nothing may interrupt the timing
       0x8D, 0x3F, 0xFF,        // STA $FF3F: RAM everywhere, the data may reach $8000 and up

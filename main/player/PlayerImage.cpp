@@ -21,19 +21,6 @@ uint16_t VolumeTableAddress(StorageWidth width) {
   return 0x1065;  // not reached: the switch names every width
 }
 
-void EmitHeader(PlayerEmitter& image, uint8_t eofByte) {
-  image.EmitAddress(LoadAddress);
-  image.Emit({
-      0x0B, 0x10,              // link to the next BASIC line, $100B
-      0x00, 0x00,              // line number 0
-      0x9E,                    // SYS
-      '4', '1', '1', '0',      // 4110 = EntryAddress
-      0x00,                    // end of the line
-      0x00, 0x00,              // no next line: end of the BASIC program
-  });
-  image.Emit(eofByte);         // EndMarkerAddress
-}
-
 // Returns the restart address, where the data pointer is set to the start.
 uint16_t EmitInitialisation(PlayerEmitter& image, uint8_t speedByte, uint16_t data) {
   image.Emit({
@@ -134,6 +121,19 @@ PlayerLayout PlayerLayoutFor(StorageWidth width, int32_t valueCount) {
   return {volume, color, data};
 }
 
+void EmitBasicStart(PlayerEmitter& image, uint8_t endMarker) {
+  image.EmitAddress(LoadAddress);
+  image.Emit({
+      0x0B, 0x10,              // link to the next BASIC line, $100B
+      0x00, 0x00,              // line number 0
+      0x9E,                    // SYS
+      '4', '1', '1', '0',      // 4110 = EntryAddress
+      0x00,                    // end of the line
+      0x00, 0x00,              // no next line: end of the BASIC program
+  });
+  image.Emit(endMarker);       // EndMarkerAddress
+}
+
 void PlayerEmitter::Emit(uint8_t value) { bytes_.push_back(value); }
 
 void PlayerEmitter::Emit(std::initializer_list<uint8_t> values) {
@@ -176,7 +176,7 @@ std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& s
   const PlayerLayout layout = PlayerLayoutFor(settings.BitsPerSample, conversion.ValueCount);
 
   PlayerEmitter image;
-  EmitHeader(image, settings.EofByte);
+  EmitBasicStart(image, settings.EofByte);
   const uint16_t restart = EmitInitialisation(image, settings.SpeedByte, layout.Data);
   const uint16_t loopStart = image.Address();
   if (bits == 8) EmitSoundSetUp(image);

@@ -89,6 +89,10 @@ class PlayerEmitter {
   std::vector<uint8_t> bytes_;
 };
 
+// The load address, the BASIC line "0 SYS 4110" that starts the machine code
+// at EntryAddress, and the byte at EndMarkerAddress before it.
+void EmitBasicStart(PlayerEmitter& image, uint8_t endMarker);
+
 // The program image: load address, BASIC start line, end marker, the player
 // for the width, the volume and colour tables. Written ahead of the data.
 // Logs a "Warning: " line when the player table does not hold one byte per
