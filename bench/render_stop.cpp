@@ -131,12 +131,12 @@ int main(int argc, char** argv) {
     conversions.Conversions = definitions;
     conversions.SelectConversion(c.conversion, quiet);
     brasslark::ConvertOptions options;
-    options.InputText = brasslark::ToBytes(input);
+    const std::string inputText = brasslark::ToBytes(input);
     options.BitsPerSample = c.width;
     options.SpeedText = c.speed;
     const auto render = [&] {
       return std::make_unique<brasslark::BackgroundJob>([&](brasslark::LogSink& log, std::stop_token stop) {
-        brasslark::RenderProgramSound(options, conversions, log, std::move(stop));
+        brasslark::RenderProgramSound(inputText, options, conversions, log, std::move(stop));
       });
     };
 

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool outputThere = (choice & 0x40) != 0;
   const std::string inputName = "sample.wav";
   const std::string input = folder + "in/" + inputName;
-  options.InputText = (more & 0x80) != 0 ? folder + "in/*" : input;
+  const std::string inputText = (more & 0x80) != 0 ? folder + "in/*" : input;
   options.DestText = options.OneFile ? folder + "out/all.bin" : folder + "out/";
 
   Write(input, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   bool failed = false;
   try {
-    brasslark::RunConvertCommand(options, state, sink);
+    brasslark::RunConvertCommand(inputText, options, state, sink);
   } catch (const brasslark::FileError&) {
     failed = true;
   }

@@ -22,6 +22,7 @@
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputRoom.h"
+#include "main/converter/RunPlan.h"
 #include "main/core/LogSink.h"
 #include "main/core/StorageWidth.h"
 #include "main/player/DisplayTexts.h"
@@ -104,11 +105,8 @@ std::string RoomHelp() {
       TConversion widest;
       widest.ValueCount = 1 << BitsOf(width);
       for (int32_t value = 0; value < widest.ValueCount; ++value) widest.PlayerTable += "0,";
-      ConvertOptions options;
-      options.Kind = OutputKind::Program;
-      options.BitsPerSample = width;
-      options.Machine = machine;
-      const int64_t tenths = int64_t{SamplesKept(options, widest)} * 10 / PlayedRate(speedByte, width);
+      const int64_t tenths =
+          int64_t{SamplesKept(OutputKind::Program, width, machine, widest)} * 10 / PlayedRate(speedByte, width);
       text += (width == StorageWidth::Bits8 ? " " : ", ") + std::to_string(tenths / 10) + "." +
               std::to_string(tenths % 10) + " s at " + WidthText(width);
     }
@@ -312,15 +310,17 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   }
   StreamLogSink sink(out, err, arguments.Quiet);
   setUp.ReplayTo(sink);
-  ConvertOptions options = OptionsFor(arguments, width);
+  // One run for every input: its options are worked out once, and what it
+  // says of them alone is said once.
+  const RunPlan plan = RunFor(OptionsFor(arguments, width), state);
+  ConvertRun run(plan, sink);
   ConvertSummary total;
   FileCount files;
   for (auto input = arguments.Inputs.begin(); input != arguments.Inputs.end(); ++input) {
-    options.InputText = *input;
     files.done = files.total = 0;
     ConvertSummary summary;
     try {
-      summary = RunConvertCommand(options, state, sink, &files);
+      summary = ConvertInput(run, *input, &files);
     } catch (const std::exception&) {
       // The log's last line says how far the whole command got; the error
       // itself follows on stderr.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/converter/FileConversion.h"
+#include "main/converter/RunPlan.h"
 #include "main/converter/OutputNames.h"
 #include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
@@ -50,28 +51,9 @@ std::vector<MatchedEntry> MatchingEntries(const std::string& folder, const std::
   return entries;
 }
 
-// A destination that names an existing folder but lacks the final separator
-// is meant as that folder; with the one-file option it names the common file.
-ConvertOptions WithDestinationFolder(const ConvertOptions& options) {
-  ConvertOptions result = options;
-  if (!options.OneFile && !options.DestText.empty() && !platform::EndsWithSeparator(options.DestText) &&
-      FolderExists(options.DestText)) {
-    result.DestText = AsFolder(options.DestText);
-  }
-  return result;
-}
-
 // A pattern may match the common file that the press appends to.
 bool IsCommonOutput(const ConvertOptions& options, const std::string& path) {
   return options.OneFile && IsSameFile(path, options.DestText);
-}
-
-// What the files of one press share: the options, the conversion, the
-// buffers, and the room its outputs have.
-ConvertRun RunFor(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink) {
-  return ConvertRun{options, conversions, sink, {}, {},
-                    CanPackAllOnes(conversions.ValueMap, options.BitsPerSample),
-                    SamplesKept(options, conversions.CurrentConversion())};
 }
 
 }  // namespace
@@ -100,17 +82,17 @@ std::string StoppedByErrorLine(std::size_t done, std::size_t total) {
   return "Stopped by an error after " + std::to_string(done) + " of " + std::to_string(total) + " file(s).";
 }
 
-ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions, LogSink& sink,
-                                 ConvertProgress* progress) {
-  const ConvertOptions destinationOptions = WithDestinationFolder(options);
-  ConvertRun run = RunFor(destinationOptions, conversions, sink);
-  sink.Log(RoomLine(options, run.SamplesKept));
+ConvertSummary ConvertInput(ConvertRun& run, const std::string& inputText, ConvertProgress* progress) {
+  LogSink& sink = run.Sink;
+  sink.Log(run.Plan.RoomLine);
+  SayPlanWarnings(run);
+  run.WrittenOutputs.clear();
   ConvertSummary summary;
   const auto convert = [&](const std::string& path, std::optional<InputFile> input) {
     ++summary.Inputs;
     if (!FileConversion(run, path, std::move(input)).ConvertFile()) ++summary.NotConverted;
   };
-  const std::string& text = options.InputText;
+  const std::string& text = inputText;
   if (!IsPattern(text)) {
     if (progress) progress->FilesDone(0, 1);
     convert(text, InputFile::OpenIfExists(text));
@@ -120,6 +102,8 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
   const std::string folder = FolderPart(text);
   const std::vector<MatchedEntry> entries = MatchingEntries(folder, text.substr(folder.size()));
   const std::size_t total = entries.size();
+  const Destination& destination = run.Plan.Output;
+  const bool oneFile = destination.Kind == DestinationKind::CommonFile;
   int matchedFiles = 0;
   for (std::size_t done = 0; done < total; ++done) {
     if (progress) {
@@ -140,7 +124,7 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
     std::optional<InputFile> input = InputFile::OpenIfExists(path);
     if (!input && FolderExists(path)) continue;
     ++matchedFiles;
-    if (options.OneFile && input && input->IsSameFileAs(options.DestText)) {
+    if (oneFile && input && input->IsSameFileAs(destination.Text)) {
       sink.Warn(path + " is the common output file of this run; it is not read as an input.");
       continue;
     }
@@ -155,16 +139,25 @@ ConvertSummary RunConvertCommand(const ConvertOptions& options, const Conversion
   return summary;
 }
 
+ConvertSummary RunConvertCommand(const std::string& inputText, const ConvertOptions& options,
+                                 const ConversionState& conversions, LogSink& sink, ConvertProgress* progress) {
+  const RunPlan plan = RunFor(options, conversions);
+  ConvertRun run(plan, sink);
+  return ConvertInput(run, inputText, progress);
+}
+
 std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, const ConversionState& conversions,
                                                  const std::string& inputPath, LogSink& sink) {
-  ConvertRun run = RunFor(options, conversions, sink);
+  const RunPlan plan = RunFor(options, conversions, OutputTarget::Memory);
+  ConvertRun run(plan, sink);
+  SayPlanWarnings(run);
   FileConversion conversion(run, inputPath, InputFile::OpenIfExists(inputPath));
-  if (!conversion.ConvertFile(OutputTarget::Memory)) return std::nullopt;
+  if (!conversion.ConvertFile()) return std::nullopt;
   return ConvertedInMemory{std::move(run.Buffers.Output), conversion.TakePackedSamples(), conversion.SamplesCut()};
 }
 
-std::optional<std::string> FirstInputFile(const ConvertOptions& options) {
-  const std::string& text = options.InputText;
+std::optional<std::string> FirstInputFile(const std::string& inputText, const ConvertOptions& options) {
+  const std::string& text = inputText;
   if (!IsPattern(text)) return text;
   for (const std::string& path : PatternMatches(text)) {
     if (!FolderExists(path) && !IsCommonOutput(options, path)) return path;

@@ -8,6 +8,7 @@
 
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/ConvertRun.h"
 #include "main/core/LogSink.h"
 
 namespace brasslark {
@@ -33,12 +34,20 @@ class ConvertProgress {
   virtual bool StopRequested() = 0;
 };
 
-// One Convert press: converts the one file named by options.InputText, or every
-// match of the pattern it holds followed by the "N file(s) processed." line.
-// Uses the current conversion and ValueMap of conversions. A failing file
-// operation throws FileError and ends the command; the log keeps its lines.
-ConvertSummary RunConvertCommand(const ConvertOptions& options, const ConversionState& conversions,
-                                 LogSink& sink, ConvertProgress* progress = nullptr);
+// One Convert press of a run: the run's room line, the plan's warnings when
+// the run has not said them yet, then the one file named by inputText, or
+// every match of the pattern it holds followed by the "N file(s) processed."
+// line. A failing file operation throws FileError and ends the command; the
+// log keeps its lines.
+ConvertSummary ConvertInput(ConvertRun& run, const std::string& inputText, ConvertProgress* progress = nullptr);
+
+// A run of one Convert press: converts the one file named by inputText (as
+// the window's input box holds it, untrimmed), or every match of the pattern
+// it holds (ConvertInput), with these options and the current conversion and
+// ValueMap of conversions.
+ConvertSummary RunConvertCommand(const std::string& inputText, const ConvertOptions& options,
+                                 const ConversionState& conversions, LogSink& sink,
+                                 ConvertProgress* progress = nullptr);
 
 // What a Convert press would write for one input, made in memory.
 struct ConvertedInMemory {
@@ -63,11 +72,11 @@ struct ConvertedInMemory {
 std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, const ConversionState& conversions,
                                                  const std::string& inputPath, LogSink& sink);
 
-// The file a Convert press with these options converts first: the input
-// text itself, or the first file that a pattern matches, leaving out
-// folders and the common output file as the press does. Nothing for a
+// The file a Convert press of inputText with these options converts first:
+// the input text itself, or the first file that a pattern matches, leaving
+// out folders and the common output file as the press does. Nothing for a
 // pattern that matches no such file.
-std::optional<std::string> FirstInputFile(const ConvertOptions& options);
+std::optional<std::string> FirstInputFile(const std::string& inputText, const ConvertOptions& options);
 
 }  // namespace brasslark
 

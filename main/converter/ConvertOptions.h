@@ -9,9 +9,10 @@ namespace brasslark {
 
 enum class OutputKind { Program, Data, Source };
 
-// Everything one Convert press reads from the window (or the command line).
+// How a Convert press converts, as the window (or the command line) gives it;
+// what it converts (a file, or a pattern holding "*" or "?") is given beside
+// it. A run works these out once (RunFor).
 struct ConvertOptions : PlayerOptions {
-  std::string InputText;  // one file, or a pattern holding "*" or "?"; untrimmed
   std::string DestText;   // folder prefix ending in a separator, or the common file with OneFile
   OutputKind Kind = OutputKind::Program;
   bool OneFile = false;   // append every input's complete output to DestText

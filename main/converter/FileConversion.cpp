@@ -38,10 +38,10 @@ constexpr const char* UnrecognizedLine = "Unrecognized format. Sorry... :-(";
 // The error that names the destination as the cause, when it is why the
 // output could not be made. The file system is asked only once the output
 // has failed, so a batch that goes well makes no system call more per file.
-std::optional<FileError> DestinationCause(const FileError& error, const ConvertOptions& options,
+std::optional<FileError> DestinationCause(const FileError& error, const Destination& destination,
                                           const std::string& outputPath) {
-  if (options.OneFile && FolderExists(options.DestText)) {
-    return FileError(AsFolder(options.DestText) + " is a folder; All into 1 file needs a file name.",
+  if (destination.Kind == DestinationKind::CommonFile && FolderExists(destination.Text)) {
+    return FileError(AsFolder(destination.Text) + " is a folder; All into 1 file needs a file name.",
                      error.Failure());
   }
   const std::string folder = FolderPart(outputPath);
@@ -54,10 +54,9 @@ std::optional<FileError> DestinationCause(const FileError& error, const ConvertO
 }  // namespace
 
 FileConversion::FileConversion(ConvertRun& run, std::string fileName, std::optional<InputFile> input)
-    : run_(run), fileName_(std::move(fileName)), input_(std::move(input)) {}
+    : run_(run), fileName_(std::move(fileName)), target_(run.Plan.Target), input_(std::move(input)) {}
 
-bool FileConversion::ConvertFile(OutputTarget target) {
-  target_ = target;
+bool FileConversion::ConvertFile() {
   if (!input_) {
     if (FolderExists(fileName_)) {
       run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + AsFolder(fileName_) +
@@ -112,33 +111,33 @@ bool FileConversion::ConvertFile(OutputTarget target) {
 
 void FileConversion::ApplyCap(int64_t dataLength) {
   // Signed on purpose: a negative length escapes the cap and converts nothing.
-  const int32_t kept = run_.SamplesKept;
-  const ConvertOptions& options = run_.Options;
+  const RunPlan& plan = run_.Plan;
+  const int32_t kept = plan.SamplesKept;
   if (dataLength <= kept || ProgramDataFits(dataLength)) {
     dataLength_ = static_cast<int32_t>(dataLength);
     return;
   }
   dataLength_ = kept;
   samplesCut_ = dataLength - kept;
-  const uint8_t speedByte = SpeedByteFor(options, waveRate_);
-  if (options.Kind == OutputKind::Program) {
+  const uint8_t speedByte = SpeedByteFor(plan.Speed, waveRate_);
+  if (plan.Kind == OutputKind::Program) {
     // A program keeps what fits in its machine, which is another count than
     // the data's cap: the cap's line would name bytes the program does not
     // keep.
-    run_.Sink.Warn(ProgramCutWarning(options, run_.Conversions.CurrentConversion(), speedByte, dataLength, kept));
+    run_.Sink.Warn(ProgramCutWarning(plan, speedByte, dataLength));
     return;
   }
   Log("File too long, data reduced to " + CountText(kept) + " bytes.");
-  run_.Sink.Warn(DataCutWarning(options, speedByte, dataLength, kept));
+  run_.Sink.Warn(DataCutWarning(plan, speedByte, dataLength));
 }
 
 bool FileConversion::ProgramDataFits(int64_t dataLength) const {
   // At 4 bits a last sample without a partner is left out in any case, so a
   // program holds one sample more than it keeps without losing any of them.
-  const StorageWidth width = run_.Options.BitsPerSample;
-  return run_.Options.Kind == OutputKind::Program &&
+  const StorageWidth width = run_.Plan.Width;
+  return run_.Plan.Kind == OutputKind::Program &&
          PackedLength(static_cast<std::size_t>(dataLength), width) <=
-             PackedLength(static_cast<std::size_t>(run_.SamplesKept), width);
+             PackedLength(static_cast<std::size_t>(run_.Plan.SamplesKept), width);
 }
 
 bool FileConversion::ConvertRecording(const Recognition& recognition, bool formatLogged) {
@@ -153,13 +152,13 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
     RecordingReader reader(*input_, fileName_);
     const RecordingFacts& facts = reader.Facts();
     if (!formatLogged) Log(RecordingFormatLine(facts.FormatName, facts.Rate));
-    const RecordingSpeed speed = RecordingSpeedFor(run_.Options, facts.Rate, run_.Sink);
+    const RecordingSpeed speed = RecordingSpeedFor(run_.Plan.Speed, run_.Plan.Player, facts.Rate, run_.Sink);
     // One sample more than the output keeps tells whether the recording
     // goes on beyond it; nothing further is read.
     PreparationRequest request;
     request.Rate = speed.Rate;
-    request.Level = run_.Options.Level;
-    request.MaxSamples = int64_t{run_.SamplesKept} + 1;
+    request.Level = run_.Plan.Level;
+    request.MaxSamples = int64_t{run_.Plan.SamplesKept} + 1;
     PreparedRecording prepared(reader, request);
     // By default the level is chosen for the conversion in use, and what it
     // clips is chosen with it; a level the user set warns of its clipping.
@@ -167,7 +166,7 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
     std::optional<std::string> nearSilent;
     if (measured) {
       const RecordingLevel level =
-          ChooseRecordingLevel(prepared, run_.Conversions, run_.Options.BitsPerSample, speed.Rate);
+          ChooseRecordingLevel(prepared, run_.Plan.Conversion, run_.Plan.ValueMap, run_.Plan.Width, speed.Rate);
       prepared.SetLevel(level.Setting.GainDb, level.Setting.Silence);
       nearSilent = level.Warning;
     }
@@ -200,9 +199,9 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
 }
 
 std::string FileConversion::OutputPath() const {
-  const ConvertOptions& options = run_.Options;
-  return options.OneFile ? options.DestText
-                         : OutputPathFor(options, fileName_, recording_ ? InputKind::Recording : InputKind::Samples);
+  const RunPlan& plan = run_.Plan;
+  if (plan.Output.Kind == DestinationKind::CommonFile) return plan.Output.Text;
+  return OutputPathFor(plan.Output, plan.Kind, fileName_, recording_ ? InputKind::Recording : InputKind::Samples);
 }
 
 bool FileConversion::ConvertData() {
@@ -215,7 +214,8 @@ bool FileConversion::ConvertData() {
   // then goes. It is compared with the input as files, not as texts: another
   // spelling or a link of the input is the input all the same.
   const std::string output = OutputPath();
-  if (!run_.Options.OneFile) outputPlace_.emplace(OutputPlace::Find(output));
+  const bool oneFile = run_.Plan.Output.Kind == DestinationKind::CommonFile;
+  if (!oneFile) outputPlace_.emplace(OutputPlace::Find(output));
   if (outputPlace_ ? outputPlace_->Holds(input_->Identity()) : input_->IsSameFileAs(output)) {
     run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted.");
     input_->Close();
@@ -227,7 +227,7 @@ bool FileConversion::ConvertData() {
   try {
     playsAsItShould = WriteOutput();
   } catch (const FileError& error) {
-    if (std::optional<FileError> cause = DestinationCause(error, run_.Options, output)) throw *cause;
+    if (std::optional<FileError> cause = DestinationCause(error, run_.Plan.Output, output)) throw *cause;
     throw;
   }
   Log("Finished.");
@@ -244,9 +244,9 @@ bool FileConversion::WriteOutput() {
 }
 
 bool FileConversion::MakeOutput() {
-  const SampleValueTable values = MakeSampleValueTable(run_.Conversions.ValueMap, signFlip_);
-  const int32_t valueCount = run_.Conversions.CurrentConversion().ValueCount;
-  const LevelChoice level = run_.Options.Level.Choice;
+  const SampleValueTable values = MakeSampleValueTable(run_.Plan.ValueMap, signFlip_);
+  const int32_t valueCount = run_.Plan.Conversion.ValueCount;
+  const LevelChoice level = run_.Plan.Level.Choice;
   const QuietRemedy remedy = !recording_                        ? QuietRemedy::ConvertTheRecording
                              : level == LevelChoice::Gain ? QuietRemedy::LeaveTheLevel
                                                           : QuietRemedy::None;
@@ -257,7 +257,7 @@ bool FileConversion::MakeOutput() {
   }
   const std::span<uint8_t> packed = PackData(values);
   const std::optional<uint8_t> endMarker = ChooseEndMarker(packed);
-  const OutputKindTraits& kind = TraitsOf(run_.Options.Kind);
+  const OutputKindTraits& kind = TraitsOf(run_.Plan.Kind);
   const PlayerSettings settings = PlayerSettingsFor(kind, endMarker.value_or(255));
   std::vector<uint8_t>& output = run_.Buffers.Output;
   output.clear();
@@ -270,7 +270,7 @@ std::span<const uint8_t> FileConversion::ReadFront(int64_t size) {
   // output keeps, in one read: a program keeps a last group of up to 8
   // samples beyond the cap. Only a file longer than that is read again for
   // its samples.
-  const int64_t wanted = std::min<int64_t>(size, int64_t{RecognitionReadSize} + run_.SamplesKept + 8);
+  const int64_t wanted = std::min<int64_t>(size, int64_t{RecognitionReadSize} + run_.Plan.SamplesKept + 8);
   const std::span<uint8_t> front = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(wanted));
   input_->ReadAt(0, front);
   front_ = front;
@@ -297,10 +297,10 @@ void FileConversion::ReadSamples() {
 }
 
 void FileConversion::OpenOutput() {
-  const ConvertOptions& options = run_.Options;
-  if (options.OneFile) {
-    outputFile_.emplace(OutputFile::Append(options.DestText));
-    Log("Writing to " + options.DestText + (outputFile_->CreatedNew() ? " (new file)." : " (append)."));
+  const Destination& destination = run_.Plan.Output;
+  if (destination.Kind == DestinationKind::CommonFile) {
+    outputFile_.emplace(OutputFile::Append(destination.Text));
+    Log("Writing to " + destination.Text + (outputFile_->CreatedNew() ? " (new file)." : " (append)."));
     return;
   }
   const std::string path = OutputPath();
@@ -312,7 +312,7 @@ void FileConversion::OpenOutput() {
 }
 
 std::span<uint8_t> FileConversion::PackData(const SampleValueTable& values) {
-  const StorageWidth width = run_.Options.BitsPerSample;
+  const StorageWidth width = run_.Plan.Width;
   const std::span<uint8_t> packed = FirstBytes(run_.Buffers.Packed, PackedLength(samples_.size(), width));
   if (target_ == OutputTarget::Memory) KeepPackedSamples(width);
   PackSamples(samples_, values, width, packed);
@@ -329,14 +329,14 @@ void FileConversion::KeepPackedSamples(StorageWidth width) {
 }
 
 std::optional<uint8_t> FileConversion::ChooseEndMarker(std::span<uint8_t> packed) {
-  std::optional<uint8_t> marker = run_.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
+  std::optional<uint8_t> marker = run_.Plan.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
   // The player stops at the first byte that equals its marker, so a program
   // must have one that its data never holds; packed data and source text go
   // to a player of the user's own, and are left as they are.
-  if (!marker && run_.Options.Kind == OutputKind::Program) {
-    const StorageWidth width = run_.Options.BitsPerSample;
+  if (!marker && run_.Plan.Kind == OutputKind::Program) {
+    const StorageWidth width = run_.Plan.Width;
     const std::optional<FreedEndMarker> freed =
-        FreeEndMarkerByChange(packed, width, ValueLevels(run_.Conversions.CurrentConversion(), width));
+        FreeEndMarkerByChange(packed, width, ValueLevels(run_.Plan.Conversion, width));
     if (freed) {
       run_.Sink.Warn(FreedEndMarkerWarning(*freed));
       marker = freed->Marker;
@@ -352,13 +352,13 @@ std::optional<uint8_t> FileConversion::ChooseEndMarker(std::span<uint8_t> packed
 
 PlayerSettings FileConversion::PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker) {
   PlayerSettings settings{
-      .BitsPerSample = run_.Options.BitsPerSample,
-      .Conversion = &run_.Conversions.CurrentConversion(),
+      .BitsPerSample = run_.Plan.Width,
+      .Conversion = &run_.Plan.Conversion,
       .EofByte = endMarker,
-      .FlashColor = run_.Options.FlashColor,
+      .FlashColor = run_.Plan.FlashColor,
   };
   // Only a player plays at a speed, so only a player's speed is reported on.
-  if (kind.HasPlayer) settings.SpeedByte = ReplaySpeedByte(run_.Options, waveRate_, run_.Sink);
+  if (kind.HasPlayer) settings.SpeedByte = ReplaySpeedByte(run_.Plan.Speed, run_.Plan.Player, waveRate_, run_.Sink);
   return settings;
 }
 

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
+#include "main/converter/ConvertRun.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputKinds.h"
 #include "main/converter/Packing.h"
@@ -17,36 +17,6 @@
 #include "main/player/PlayerImage.h"
 
 namespace brasslark {
-
-// Byte buffers that every file of a Convert press reuses. A batch asks for
-// memory once instead of once per file (handing it back after each file made
-// the allocator return it to the system and fault it in again), and bytes
-// that a file is about to overwrite are never cleared first.
-struct RunBuffers {
-  std::vector<uint8_t> Samples;
-  std::vector<uint8_t> Packed;
-  std::vector<uint8_t> Output;
-};
-
-// What one Convert press shares among the files it converts.
-struct ConvertRun {
-  const ConvertOptions& Options;
-  const ConversionState& Conversions;
-  LogSink& Sink;
-  // Output paths written so far, to tell the user when a later input's output
-  // takes the place of an earlier one's.
-  std::set<std::string> WrittenOutputs;
-  RunBuffers Buffers;
-  // Whether packing can give the byte 255 at all; when not, every file's end
-  // marker is 255 without a search.
-  bool CanPackAllOnes = true;
-  // The most sample bytes of an input the output keeps (SamplesKept).
-  int32_t SamplesKept = 0;
-};
-
-// Where one input's output goes: into its file, or only into the run's
-// output buffer (Buffers.Output), for a caller that plays or shows it.
-enum class OutputTarget { File, Memory };
 
 // The conversion of one input file, from the open input to the closed output.
 // Made fresh for every file; a failing file operation throws FileError, and
@@ -63,11 +33,11 @@ class FileConversion {
   // packed data or source text that holds every byte from 1 to 255, which is
   // written with 255 as its end marker all the same.
   //
-  // With OutputTarget::Memory the same steps make the same bytes in the
-  // run's output buffer and keep the samples they pack (PackedSamples); no
-  // output file is opened, so no output can take the input's place, and true
-  // means the bytes are made.
-  bool ConvertFile(OutputTarget target = OutputTarget::File);
+  // With a plan for OutputTarget::Memory the same steps make the same bytes
+  // in the run's output buffer and keep the samples they pack
+  // (PackedSamples); no output file is opened, so no output can take the
+  // input's place, and true means the bytes are made.
+  bool ConvertFile();
 
   // With OutputTarget::Memory, the samples the output packs, as the player's
   // values see them (the sign flip applied: 128 is silence), in playing
@@ -116,7 +86,7 @@ class FileConversion {
   std::span<const uint8_t> samples_;
   bool recording_ = false;  // the input is a recording, prepared on the way
   bool nearSilent_ = false;  // a recording of little but noise, raised no further than a cap
-  OutputTarget target_ = OutputTarget::File;
+  const OutputTarget target_;
   std::vector<uint8_t> packedSamples_;  // with OutputTarget::Memory
   std::optional<InputFile> input_;
   std::optional<OutputPlace> outputPlace_;

@@ -23,9 +23,10 @@ const OutputKindTraits& TraitsOf(OutputKind kind) {
   return Data;  // not reached: the switch names every kind
 }
 
-std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName, InputKind input) {
-  const std::string path = options.DestText + BaseName(inputName);
-  std::string_view extension = TraitsOf(options.Kind).Extension;
+std::string OutputPathFor(const Destination& destination, OutputKind kind, const std::string& inputName,
+                          InputKind input) {
+  const std::string path = destination.Text + BaseName(inputName);
+  std::string_view extension = TraitsOf(kind).Extension;
   if (extension.empty() && input == InputKind::Recording) extension = DecodedDataExtension;
   return extension.empty() ? path : WithExtension(path, std::string(extension));
 }

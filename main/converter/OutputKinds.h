@@ -5,6 +5,7 @@
 
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/OutputWriters.h"
+#include "main/converter/RunPlan.h"
 
 namespace brasslark {
 
@@ -23,12 +24,13 @@ const OutputKindTraits& TraitsOf(OutputKind kind);
 // decoded on the way.
 enum class InputKind { Samples, Recording };
 
-// The output path of one input when every input gets its own file: the
-// destination text followed by the input's base name, with the kind's
-// extension ("prg" for programs, "asm" for source text); data keeps the
-// input's name, but for a recording, whose name ("song.flac") would tell a
-// reader of the data a lie, "bin" takes the place of its extension.
-std::string OutputPathFor(const ConvertOptions& options, const std::string& inputName,
+// The output path of one input when every input gets its own file (a
+// destination folder or name prefix): the destination text followed by the
+// input's base name, with the kind's extension ("prg" for programs, "asm" for
+// source text); data keeps the input's name, but for a recording, whose name
+// ("song.flac") would tell a reader of the data a lie, "bin" takes the place
+// of its extension.
+std::string OutputPathFor(const Destination& destination, OutputKind kind, const std::string& inputName,
                           InputKind input = InputKind::Samples);
 
 }  // namespace brasslark

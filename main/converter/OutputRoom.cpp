@@ -20,16 +20,16 @@ namespace {
 // What would keep more of a sample than the program at this width, speed and
 // machine holds, as "at a narrower width, at a slower speed or on the
 // Plus/4"; empty when nothing would.
-std::string WaysToKeepMore(const ConvertOptions& options, const TConversion& conversion, uint8_t speedByte) {
+std::string WaysToKeepMore(const RunPlan& plan, uint8_t speedByte) {
   std::vector<std::string> ways;
-  if (options.BitsPerSample != StorageWidth::Bits1) {
+  if (plan.Width != StorageWidth::Bits1) {
     // A narrower width holds fewer values; the conversion may need to change too.
-    const bool widthAllowed = BitsOf(NarrowestWidth(conversion.ValueCount)) < BitsOf(options.BitsPerSample);
+    const bool widthAllowed = BitsOf(NarrowestWidth(plan.Conversion.ValueCount)) < BitsOf(plan.Width);
     ways.push_back(widthAllowed ? "at a narrower width" : "at a narrower width (with a conversion of fewer values)");
   }
   // Speed 0 counts the timer's full 65,536 clocks: nothing plays slower.
   if (speedByte != 0) ways.push_back("at a slower speed");
-  if (options.Machine != TargetMachine::Plus4) ways.push_back("on the " + MachineName(TargetMachine::Plus4));
+  if (plan.Machine != TargetMachine::Plus4) ways.push_back("on the " + MachineName(TargetMachine::Plus4));
   std::string text;
   for (std::size_t i = 0; i < ways.size(); ++i) {
     if (i > 0) text += i + 1 == ways.size() ? " or " : ", ";
@@ -40,8 +40,8 @@ std::string WaysToKeepMore(const ConvertOptions& options, const TConversion& con
 
 }  // namespace
 
-int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion) {
-  switch (options.Kind) {
+int32_t SamplesKept(OutputKind kind, StorageWidth width, TargetMachine machine, const TConversion& conversion) {
+  switch (kind) {
     case OutputKind::Data:
     case OutputKind::Source:
       return MaxDataLength;
@@ -50,23 +50,23 @@ int32_t SamplesKept(const ConvertOptions& options, const TConversion& conversion
   }
   // The image's length depends only on the width and the tables.
   PlayerSettings settings;
-  settings.BitsPerSample = options.BitsPerSample;
+  settings.BitsPerSample = width;
   settings.Conversion = &conversion;
   DiscardingLogSink unused;
   const auto imageLength = static_cast<int64_t>(BuildPlayerImage(settings, unused).size());
   // File offset i lies at FileOffsetBase + i, and the end marker follows the
   // data: it is the program's last byte.
-  const int64_t packedRoom = int64_t{ProgramLimitOf(options.Machine)} - FileOffsetBase - imageLength - 1;
+  const int64_t packedRoom = int64_t{ProgramLimitOf(machine)} - FileOffsetBase - imageLength - 1;
   if (packedRoom <= 0) return 0;
-  return static_cast<int32_t>(std::min<int64_t>(packedRoom * SamplesPerByte(options.BitsPerSample),
+  return static_cast<int32_t>(std::min<int64_t>(packedRoom * SamplesPerByte(width),
                                                 std::numeric_limits<int32_t>::max()));
 }
 
-std::string RoomLine(const ConvertOptions& options, int32_t samplesKept) {
+std::string RoomLine(const RunPlan& plan) {
   std::string holder;
-  switch (options.Kind) {
+  switch (plan.Kind) {
     case OutputKind::Program:
-      holder = "a " + MachineName(options.Machine) + " program at " + WidthText(options.BitsPerSample);
+      holder = "a " + MachineName(plan.Machine) + " program at " + WidthText(plan.Width);
       break;
     case OutputKind::Data:
       holder = "packed data";
@@ -75,31 +75,30 @@ std::string RoomLine(const ConvertOptions& options, int32_t samplesKept) {
       holder = "source text";
       break;
   }
-  const std::string line = "Room: " + holder + " holds " + CountText(samplesKept) + " samples";
-  if (options.Speed == SpeedSource::SampleRate) return line + " (the seconds follow each sample's own rate).";
-  const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
-  const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
-  return line + ", " + stringz::SecondsText(samplesKept, rate) + " seconds at " + SpeedAndRateText(speedByte, rate) + ".";
+  const std::string line = "Room: " + holder + " holds " + CountText(plan.SamplesKept) + " samples";
+  if (plan.Speed.Source == SpeedSource::SampleRate) return line + " (the seconds follow each sample's own rate).";
+  const uint8_t speedByte = plan.Speed.TextByte();
+  const int32_t rate = PlayedRate(speedByte, plan.Player);
+  return line + ", " + stringz::SecondsText(plan.SamplesKept, rate) + " seconds at " +
+         SpeedAndRateText(speedByte, rate) + ".";
 }
 
-std::string ProgramCutWarning(const ConvertOptions& options, const TConversion& conversion, uint8_t speedByte,
-                              int64_t dataLength, int32_t samplesKept) {
-  const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
-  std::string text = "a " + MachineName(options.Machine) + " program at " + WidthText(options.BitsPerSample) +
-                     " holds " + stringz::SecondsText(samplesKept, rate) + " of the sample's " +
-                     stringz::SecondsText(dataLength, rate) + " seconds (" + CountText(samplesKept) + " of " +
-                     CountText(dataLength) + " samples) at " + SpeedAndRateText(speedByte, rate) +
-                     "; the rest is cut.";
-  const std::string more = WaysToKeepMore(options, conversion, speedByte);
+std::string ProgramCutWarning(const RunPlan& plan, uint8_t speedByte, int64_t dataLength) {
+  const int32_t kept = plan.SamplesKept;
+  const int32_t rate = PlayedRate(speedByte, plan.Player);
+  std::string text = "a " + MachineName(plan.Machine) + " program at " + WidthText(plan.Width) + " holds " +
+                     stringz::SecondsText(kept, rate) + " of the sample's " + stringz::SecondsText(dataLength, rate) +
+                     " seconds (" + CountText(kept) + " of " + CountText(dataLength) + " samples) at " +
+                     SpeedAndRateText(speedByte, rate) + "; the rest is cut.";
+  const std::string more = WaysToKeepMore(plan, speedByte);
   return more.empty() ? text : text + " More fits " + more + ".";
 }
 
-std::string DataCutWarning(const ConvertOptions& options, uint8_t speedByte, int64_t dataLength,
-                           int32_t samplesKept) {
-  const int32_t rate = PlayedRate(speedByte, options.BitsPerSample);
-  const int64_t dropped = dataLength - samplesKept;
-  return "the output keeps the first " + CountText(samplesKept) + " samples (" +
-         stringz::SecondsText(samplesKept, rate) +
+std::string DataCutWarning(const RunPlan& plan, uint8_t speedByte, int64_t dataLength) {
+  const int32_t kept = plan.SamplesKept;
+  const int32_t rate = PlayedRate(speedByte, plan.Player);
+  const int64_t dropped = dataLength - kept;
+  return "the output keeps the first " + CountText(kept) + " samples (" + stringz::SecondsText(kept, rate) +
          " seconds) and drops the other " + CountText(dropped) + " (" + stringz::SecondsText(dropped, rate) +
          " seconds) at " + SpeedAndRateText(speedByte, rate) + ".";
 }

@@ -2,9 +2,12 @@
 
 namespace brasslark {
 
-void WriteProgram(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink& sink,
+void WriteProgram(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink&,
                   std::vector<uint8_t>& output) {
-  const std::vector<uint8_t> player = BuildPlayerImage(settings, sink);
+  // A player table that does not match its values is the conversion's
+  // fault, not the file's: the run has said so once, before its first file.
+  DiscardingLogSink saidOnce;
+  const std::vector<uint8_t> player = BuildPlayerImage(settings, saidOnce);
   output.reserve(output.size() + player.size() + packed.size() + 1);
   output.insert(output.end(), player.begin(), player.end());
   output.insert(output.end(), packed.begin(), packed.end());

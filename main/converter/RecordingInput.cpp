@@ -21,21 +21,21 @@ std::string GainText(double gainDb) {
 
 }  // namespace
 
-RecordingSpeed RecordingSpeedFor(const PlayerOptions& options, int32_t recordingRate, LogSink& sink) {
-  const StorageWidth width = options.BitsPerSample;
-  if (options.Speed == SpeedSource::SpeedText) {
-    const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
-    return {speedByte, PlayedRate(speedByte, width)};
+RecordingSpeed RecordingSpeedFor(const SpeedChoice& speed, const PlayerCode& code, int32_t recordingRate,
+                                 LogSink& sink) {
+  if (speed.Source == SpeedSource::SpeedText) {
+    const uint8_t speedByte = speed.TextByte();
+    return {speedByte, PlayedRate(speedByte, code)};
   }
   const int32_t asked = SpeedForRate(recordingRate);
-  const int32_t fastest = MinimumSpeed(width);
-  const int32_t speed = std::clamp(asked, fastest, SlowestSpeed);
-  const auto speedByte = static_cast<uint8_t>(speed);
-  const int32_t rate = PlayedRate(speedByte, width);
-  if (speed != asked) {
+  const int32_t fastest = MinimumSpeed(code);
+  const int32_t kept = std::clamp(asked, fastest, SlowestSpeed);
+  const auto speedByte = static_cast<uint8_t>(kept);
+  const int32_t rate = PlayedRate(speedByte, code);
+  if (kept != asked) {
     const bool tooFast = asked < fastest;
     sink.Warn("the recording's rate of " + HertzText(recordingRate) + " needs speed " + std::to_string(asked) +
-              (tooFast ? ", faster than the " + std::to_string(BitsOf(width)) + "-bit player's loop can always go"
+              (tooFast ? ", faster than the " + PlayerName(code) + "'s loop can always go"
                        : ", slower than the timer's byte holds") +
               "; it is prepared for speed " + SpeedHexText(speedByte) + " (" + HertzText(rate) + "), the " +
               (tooFast ? "fastest that plays on time." : "slowest there is."));

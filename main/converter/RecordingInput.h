@@ -5,7 +5,8 @@
 
 #include "main/audio/RecordingReader.h"
 #include "main/core/LogSink.h"
-#include "main/player/PlayerOptions.h"
+#include "main/core/StorageWidth.h"
+#include "main/player/ReplaySpeed.h"
 
 namespace brasslark {
 
@@ -22,7 +23,8 @@ struct RecordingSpeed {
 // the fastest (or slowest) speed it plays on time, with a "Warning: " line.
 // The rate written for that speed gives the same speed byte back, so the
 // converter's speed rules then find nothing to change.
-RecordingSpeed RecordingSpeedFor(const PlayerOptions& options, int32_t recordingRate, LogSink& sink);
+RecordingSpeed RecordingSpeedFor(const SpeedChoice& speed, const PlayerCode& code, int32_t recordingRate,
+                                 LogSink& sink);
 
 // "Prepared: FLAC, 16-bit, 44,100 Hz, 2 channels, to 6,928 Hz mono, raised
 // 9.5 dB.": what was done to a recording to convert it.

@@ -22,12 +22,13 @@ constexpr double StepOf16Bits = 1.0 / 32768.0;
 // The TED's output level for each 8-bit sample of a recording (no sign
 // flip): through the value map to a value, at the width, through the volume
 // table to a level.
-std::array<float, 256> LevelOfSample(const ConversionState& conversions, StorageWidth width) {
-  const std::vector<double> levels = ValueLevels(conversions.CurrentConversion(), width);
+std::array<float, 256> LevelOfSample(const TConversion& conversion, const ValueMapTable& valueMap,
+                                     StorageWidth width) {
+  const std::vector<double> levels = ValueLevels(conversion, width);
   const int mask = BitsOf(width) == 8 ? 0xFF : (1 << BitsOf(width)) - 1;
   std::array<float, 256> table{};
   for (std::size_t sample = 0; sample < table.size(); ++sample) {
-    const auto value = static_cast<std::size_t>(conversions.ValueMap[sample] & mask);
+    const auto value = static_cast<std::size_t>(valueMap[sample] & mask);
     table[sample] = value < levels.size() ? static_cast<float>(levels[value]) : 0.0f;
   }
   return table;
@@ -60,15 +61,15 @@ std::string NearSilentWarning(double peakGainDb) {
 
 }  // namespace
 
-RecordingLevel ChooseRecordingLevel(PreparedRecording& prepared, const ConversionState& conversions,
-                                    StorageWidth width, double valueRate) {
+RecordingLevel ChooseRecordingLevel(PreparedRecording& prepared, const TConversion& conversion,
+                                    const ValueMapTable& valueMap, StorageWidth width, double valueRate) {
   const double peakGainDb = prepared.PeakGainDb();
   // Only a recording that full scale would raise further than the cap can
   // be noise brought up to full scale.
   if (peakGainDb > MaxNearSilentGainDb && prepared.Peak() - prepared.NoiseFloor() <= NearSilentSteps * StepOf16Bits) {
     return {{MaxNearSilentGainDb, Unsigned8Quantizer::DefaultSilence}, NearSilentWarning(peakGainDb)};
   }
-  const std::array<float, 256> levels = LevelOfSample(conversions, width);
+  const std::array<float, 256> levels = LevelOfSample(conversion, valueMap, width);
   const Excerpt excerpt = ExcerptOf(prepared.UnitySamples());
   TableLevelMeasure measure(excerpt.Samples, excerpt.BlockSamples, valueRate, OutputLowPassHz, levels);
   LevelSearchRequest request;

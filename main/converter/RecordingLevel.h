@@ -23,13 +23,13 @@ struct RecordingLevel {
 // A near-silent recording is raised by no more than this.
 inline constexpr double MaxNearSilentGainDb = 60.0;
 
-// Chooses the level of a prepared recording for the current conversion at
-// the width and value rate: the gain at or above the peak's and the step
+// Chooses the level of a prepared recording for the conversion and its value
+// map at the width and value rate: the gain at or above the peak's and the step
 // that silence lands on which measure best on the TED's levels (ChooseLevel
 // on a model of the player's output: each sample's level through the value
 // map and the volume table, held for a value's period behind the output
 // stage's low-pass), never worse than the peak brought to full scale.
-RecordingLevel ChooseRecordingLevel(PreparedRecording& prepared, const ConversionState& conversions,
-                                    StorageWidth width, double valueRate);
+RecordingLevel ChooseRecordingLevel(PreparedRecording& prepared, const TConversion& conversion,
+                                    const ValueMapTable& valueMap, StorageWidth width, double valueRate);
 
 }  // namespace brasslark

@@ -194,4 +194,11 @@ std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& s
   return image.TakeBytes();
 }
 
+std::optional<std::string> PlayerTableWarning(const TConversion& conversion) {
+  PlayerEmitter table;
+  const int tableBytes = table.EmitList(conversion.PlayerTable);
+  if (tableBytes == conversion.ValueCount) return std::nullopt;
+  return TableMismatchWarning(conversion, tableBytes);
+}
+
 }  // namespace brasslark

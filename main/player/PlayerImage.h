@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,5 +100,9 @@ void EmitBasicStart(PlayerEmitter& image, uint8_t endMarker);
 // Logs a "Warning: " line when the player table does not hold one byte per
 // value, since the loop then reads its colours and data from the wrong place.
 std::vector<uint8_t> BuildPlayerImage(const PlayerSettings& settings, LogSink& sink);
+
+// The text of that "Warning: " line for the conversion, or nothing when its
+// player table holds one byte per value. It depends on the conversion alone.
+std::optional<std::string> PlayerTableWarning(const TConversion& conversion);
 
 }  // namespace brasslark

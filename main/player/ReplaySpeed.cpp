@@ -76,24 +76,26 @@ std::string PlayedText(uint8_t speedByte, const PlayerCode& code) {
   return gets + " and plays at " + rate;
 }
 
-uint8_t SpeedTextByte(const PlayerOptions& options, LogSink& sink) {
-  const int32_t speed = stringz::NumberOf(options.SpeedText);
-  const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
-  if (PlaysAsAsked(speed, PlayerCodeOf(options))) return speedByte;
+// What the player does with a speed number that does not play as asked, as
+// a warning; nothing when it plays as asked. speedText names the text the
+// number came from; empty when the text only stands in for a missing rate.
+std::optional<std::string> SpeedNumberWarning(int32_t speed, const PlayerCode& code, const std::string& speedText,
+                                              bool standsIn) {
+  if (PlaysAsAsked(speed, code)) return std::nullopt;
+  const uint8_t speedByte = LowByte(speed);
   std::string asked;
-  if (speed == 0 && options.Speed == SpeedSource::SampleRate) {
+  if (speed == 0 && standsIn) {
     // The speed text only stands in for a missing rate here; where the
     // speed source is the sample, the text's box is out of use.
     asked = "the speed is 0";
   } else if (speed == 0) {
-    asked = "the speed text \"" + options.SpeedText + "\" gives speed 0";
+    asked = "the speed text \"" + speedText + "\" gives speed 0";
   } else if (speed < 0 || speed > 0xFF) {
     asked = "speed " + std::to_string(speed) + " does not fit in the timer's byte";
   } else {
     asked = "speed " + std::to_string(speed) + " asks for " + HertzText(RateForSpeed(speed));
   }
-  sink.Warn(asked + "; " + PlayedText(speedByte, PlayerCodeOf(options)) + ".");
-  return speedByte;
+  return asked + "; " + PlayedText(speedByte, code) + ".";
 }
 
 // A sample played more than this many percent away from its own rate is
@@ -197,35 +199,47 @@ int32_t PlayedRate(uint8_t speedByte, const PlayerCode& code) {
                                               10 * (pace.Cycle() - measureFrom)));
 }
 
-uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink) {
-  if (options.Speed == SpeedSource::SampleRate) {
+SpeedChoice SpeedChoiceOf(SpeedSource source, const std::string& speedText) {
+  return {source, stringz::NumberOf(speedText)};
+}
+
+std::optional<std::string> SpeedTextWarning(const SpeedChoice& speed, const PlayerCode& code,
+                                            const std::string& speedText) {
+  if (speed.Source != SpeedSource::SpeedText) return std::nullopt;
+  return SpeedNumberWarning(speed.TextNumber, code, speedText, false);
+}
+
+uint8_t ReplaySpeedByte(const SpeedChoice& speed, const PlayerCode& code, int32_t waveRate, LogSink& sink) {
+  if (speed.Source == SpeedSource::SampleRate) {
     if (waveRate > 0) {
-      const int32_t speed = SpeedForRate(waveRate);
-      const uint8_t speedByte = LowByte(speed);
-      if (!PlaysAsAsked(speed, PlayerCodeOf(options))) {
-        const std::string wraps = speed > 0xFF ? ", which does not fit in the timer's byte" : "";
-        sink.Warn("a rate of " + HertzText(waveRate) + " needs speed " +
-                 std::to_string(speed) + wraps + "; " +
-                 PlayedText(speedByte, PlayerCodeOf(options)) + ".");
+      const int32_t rateSpeed = SpeedForRate(waveRate);
+      const uint8_t speedByte = LowByte(rateSpeed);
+      if (!PlaysAsAsked(rateSpeed, code)) {
+        const std::string wraps = rateSpeed > 0xFF ? ", which does not fit in the timer's byte" : "";
+        sink.Warn("a rate of " + HertzText(waveRate) + " needs speed " + std::to_string(rateSpeed) + wraps +
+                  "; " + PlayedText(speedByte, code) + ".");
       }
       return speedByte;
     }
     // Raw and tracker samples carry no rate, and a WAVE header may say 0: the
     // speed text stands in. The warning does not name where it came from,
     // since the window's speed box is disabled while the sample's rate is kept.
-    const uint8_t speedByte = SpeedByteOfText(options.SpeedText);
-    sink.Warn("the sample has no usable rate; using speed " + SpeedHexText(speedByte) +
-             " (" + HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") instead.");
-    return SpeedTextByte(options, sink);
+    const uint8_t speedByte = speed.TextByte();
+    sink.Warn("the sample has no usable rate; using speed " + SpeedHexText(speedByte) + " (" +
+              HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") instead.");
+    if (const std::optional<std::string> warning = SpeedNumberWarning(speed.TextNumber, code, "", true)) {
+      sink.Warn(*warning);
+    }
+    return speedByte;
   }
-  const uint8_t speedByte = SpeedTextByte(options, sink);
-  WarnOfRateMismatch(speedByte, waveRate, PlayerCodeOf(options), sink);
+  const uint8_t speedByte = speed.TextByte();
+  WarnOfRateMismatch(speedByte, waveRate, code, sink);
   return speedByte;
 }
 
-uint8_t SpeedByteFor(const PlayerOptions& options, int32_t waveRate) {
-  if (options.Speed == SpeedSource::SampleRate && waveRate > 0) return LowByte(SpeedForRate(waveRate));
-  return SpeedByteOfText(options.SpeedText);
+uint8_t SpeedByteFor(const SpeedChoice& speed, int32_t waveRate) {
+  if (speed.Source == SpeedSource::SampleRate && waveRate > 0) return LowByte(SpeedForRate(waveRate));
+  return speed.TextByte();
 }
 
 uint8_t SpeedByteOfText(const std::string& speedText) { return LowByte(stringz::NumberOf(speedText)); }

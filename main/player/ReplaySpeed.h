@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,19 +78,44 @@ int32_t PlayedRate(uint8_t speedByte, const PlayerCode& code);
 // "4-bit player" or "delta player", as warnings name a player.
 std::string PlayerName(const PlayerCode& code);
 
+// The replay speed a run asks for, read once from its options: where the
+// speed comes from, and the number its speed text holds (0 when it holds
+// none, as the speed box reads it), which also stands in for a sample
+// without a rate.
+struct SpeedChoice {
+  SpeedSource Source = SpeedSource::SpeedText;
+  int32_t TextNumber = DefaultSpeed;
+  // The speed byte the player gets from the text: the number's low 8 bits.
+  uint8_t TextByte() const { return static_cast<uint8_t>(TextNumber & 0xFF); }
+};
+
+// Reads the speed text: the one place where a run's speed text becomes a
+// number.
+SpeedChoice SpeedChoiceOf(SpeedSource source, const std::string& speedText);
+
+// With SpeedSource::SpeedText, the text of a "Warning: " line when the text's
+// speed does not fit the byte, is 0, or is faster than the width's player can
+// always keep up with (the player's code), saying what will really play;
+// nothing when it plays as asked. It depends on the options alone, so a run says it once. speedText is
+// the text as given, for the message.
+std::optional<std::string> SpeedTextWarning(const SpeedChoice& speed, const PlayerCode& code,
+                                            const std::string& speedText);
+
 // The speed byte written into the player for one file: from the speed text, or
 // with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
-// sample has no usable rate (the speed text is used instead), and one when the
+// sample has no usable rate (the speed text is used instead, with a line of
+// its own when its speed does not play as asked), and one when the sample's
 // speed does not fit the byte, is 0, or is faster than the width's player can
 // always keep up with, saying what will really play; and with the speed text,
 // one when a WAVE sample's own rate differs from the rate played by more than
-// 2 %, with both rates, the change of pitch and the remedy.
-uint8_t ReplaySpeedByte(const PlayerOptions& options, int32_t waveRate, LogSink& sink);
+// 2 %, with both rates, the change of pitch and the remedy. What the speed
+// text alone gives the run says once (SpeedTextWarning).
+uint8_t ReplaySpeedByte(const SpeedChoice& speed, const PlayerCode& code, int32_t waveRate, LogSink& sink);
 
 // The speed byte ReplaySpeedByte gives for one file, without a word: the
 // WAVE file's rate with SpeedSource::SampleRate when the file has one, else
-// the speed text.
-uint8_t SpeedByteFor(const PlayerOptions& options, int32_t waveRate);
+// the speed text's.
+uint8_t SpeedByteFor(const SpeedChoice& speed, int32_t waveRate);
 
 // The speed byte the player gets from a speed text: the number the text
 // holds (0 for no number), low 8 bits kept.

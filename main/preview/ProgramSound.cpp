@@ -8,12 +8,13 @@
 
 namespace brasslark {
 
-std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const ConversionState& conversions,
-                                               LogSink& sink, std::stop_token stop) {
+std::optional<ProgramSound> RenderProgramSound(const std::string& inputText, ConvertOptions options,
+                                               const ConversionState& conversions, LogSink& sink,
+                                               std::stop_token stop) {
   options.Kind = OutputKind::Program;
-  const std::optional<std::string> input = FirstInputFile(options);
+  const std::optional<std::string> input = FirstInputFile(inputText, options);
   if (!input) {
-    sink.Warn(NoFileMatchesText(options.InputText));
+    sink.Warn(NoFileMatchesText(inputText));
     return std::nullopt;
   }
   std::optional<ConvertedInMemory> program = ConvertInMemory(options, conversions, *input, sink);

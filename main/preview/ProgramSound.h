@@ -30,7 +30,7 @@ struct ProgramSound {
   std::vector<int16_t> Output;
 };
 
-// The sound of the first input of options (FirstInputFile) as a program:
+// The sound of the first input of inputText (FirstInputFile) as a program:
 // whatever output kind options name, the machine plays a program, so the
 // program that a Convert press with options.Kind = OutputKind::Program would
 // write is made in memory (ConvertInMemory) and rendered once through
@@ -39,7 +39,8 @@ struct ProgramSound {
 // FileError, a program that cannot be played AudioError. A stop requested
 // through stop ends it with WorkStopped within a few milliseconds of the
 // render's steps, or once the conversion in memory is done.
-std::optional<ProgramSound> RenderProgramSound(ConvertOptions options, const ConversionState& conversions,
-                                               LogSink& sink, std::stop_token stop = {});
+std::optional<ProgramSound> RenderProgramSound(const std::string& inputText, ConvertOptions options,
+                                               const ConversionState& conversions, LogSink& sink,
+                                               std::stop_token stop = {});
 
 }  // namespace brasslark

@@ -47,13 +47,13 @@ ConvertController::~ConvertController() {
   batch_.reset();
 }
 
-void ConvertController::Start(ConvertOptions options, ConversionState conversions) {
+void ConvertController::Start(std::string inputText, ConvertOptions options, ConversionState conversions) {
   progress_ = std::make_shared<Progress>();
   batch_ = std::make_unique<BackgroundJob>(
-      [options = std::move(options), conversions = std::move(conversions), progress = progress_](
-          LogSink& log, std::stop_token stop) {
+      [inputText = std::move(inputText), options = std::move(options), conversions = std::move(conversions),
+       progress = progress_](LogSink& log, std::stop_token stop) {
         BatchProgress batchProgress(progress->Done, progress->Total, std::move(stop));
-        RunConvertCommand(options, conversions, log, &batchProgress);
+        RunConvertCommand(inputText, options, conversions, log, &batchProgress);
       });
   connect(batch_.get(), &BackgroundJob::Finished, this, [this] { window_.Guarded([this] { BatchFinished(); }); });
   emit Began();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <memory>
 
 #include "main/conversions/ConversionState.h"
@@ -34,7 +35,7 @@ class ConvertController : public QObject {
   std::size_t Done() const { return progress_->Done; }
   std::size_t Total() const { return progress_->Total; }
 
-  void Start(ConvertOptions options, ConversionState conversions);
+  void Start(std::string inputText, ConvertOptions options, ConversionState conversions);
   void RequestStop();
 
  signals:

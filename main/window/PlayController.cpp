@@ -51,24 +51,25 @@ void PlayController::SetUp() {
   if (!device_) window_.Log.Warn(NoSoundOutputText);
 }
 
-void PlayController::Play(ConvertOptions options, ConversionState conversions) {
+void PlayController::Play(std::string inputText, ConvertOptions options, ConversionState conversions) {
   if (pictureJob_) pictureJob_->RequestStop();
   pictureJob_ = nullptr;
-  playJob_ = StartRender(std::move(options), std::move(conversions));
+  playJob_ = StartRender(std::move(inputText), std::move(options), std::move(conversions));
   ShowPlaying(true);
 }
 
-void PlayController::DrawPictureOf(ConvertOptions options, ConversionState conversions) {
+void PlayController::DrawPictureOf(std::string inputText, ConvertOptions options, ConversionState conversions) {
   if (pictureJob_) pictureJob_->RequestStop();
-  pictureJob_ = StartRender(std::move(options), std::move(conversions));
+  pictureJob_ = StartRender(std::move(inputText), std::move(options), std::move(conversions));
 }
 
-BackgroundJob* PlayController::StartRender(ConvertOptions options, ConversionState conversions) {
+BackgroundJob* PlayController::StartRender(std::string inputText, ConvertOptions options,
+                                           ConversionState conversions) {
   auto sound = std::make_shared<std::optional<ProgramSound>>();
   auto render = std::make_unique<BackgroundJob>(
-      [options = std::move(options), conversions = std::move(conversions), sound](LogSink& log,
-                                                                                 std::stop_token stop) {
-        *sound = RenderProgramSound(options, conversions, log, std::move(stop));
+      [inputText = std::move(inputText), options = std::move(options), conversions = std::move(conversions),
+       sound](LogSink& log, std::stop_token stop) {
+        *sound = RenderProgramSound(inputText, options, conversions, log, std::move(stop));
       });
   BackgroundJob* started = render.get();
   connect(started, &BackgroundJob::Finished, this,

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <list>
+#include <string>
 #include <memory>
 #include <optional>
 
@@ -44,11 +45,12 @@ class PlayController : public QObject {
   // rendered or plays.
   bool Playing() const { return playJob_ != nullptr || playingSound_ != 0; }
 
-  // Renders and plays the sound of the options' first input; the picture of
-  // a Convert press still being rendered would come late, and is dropped.
-  void Play(ConvertOptions options, ConversionState conversions);
+  // Renders and plays the sound of inputText's first input with the options;
+  // the picture of a Convert press still being rendered would come late, and
+  // is dropped.
+  void Play(std::string inputText, ConvertOptions options, ConversionState conversions);
   // The picture of what the machine plays of a Convert press's first input.
-  void DrawPictureOf(ConvertOptions options, ConversionState conversions);
+  void DrawPictureOf(std::string inputText, ConvertOptions options, ConversionState conversions);
   void Stop();
 
   // Whether the image shows the picture of a sound; another diagnostic view
@@ -68,7 +70,7 @@ class PlayController : public QObject {
   void PictureDrawn();
 
  private:
-  BackgroundJob* StartRender(ConvertOptions options, ConversionState conversions);
+  BackgroundJob* StartRender(std::string inputText, ConvertOptions options, ConversionState conversions);
   void RenderFinished(BackgroundJob* job, std::optional<ProgramSound>& sound);
   void PlaySound(std::shared_ptr<const ProgramSound> sound);
   void SoundEnded(int sound, const QString& error);

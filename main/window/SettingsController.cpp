@@ -246,9 +246,10 @@ void SettingsController::Load() {
 
 QString SettingsController::TakeProblem() { return std::exchange(problem_, QString()); }
 
+std::string SettingsController::CurrentInputText() const { return ToBytes(form_.EditInputFiles->text()); }
+
 ConvertOptions SettingsController::CurrentOptions() {
   ConvertOptions options;
-  options.InputText = ToBytes(form_.EditInputFiles->text());
   options.DestText = ToBytes(form_.EditDestFolder->text());
   options.Kind = form_.optSaveExec->isChecked()     ? OutputKind::Program
                  : form_.optSaveSource->isChecked() ? OutputKind::Source

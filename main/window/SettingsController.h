@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "main/converter/ConvertOptions.h"
 #include "main/core/StorageWidth.h"
@@ -32,6 +33,8 @@ class SettingsController {
   // when all were read, and after the first call.
   QString TakeProblem();
 
+  // What a Convert press or Play converts (the input box's text), and how.
+  std::string CurrentInputText() const;
   ConvertOptions CurrentOptions();
 
  private:

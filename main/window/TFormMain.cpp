@@ -382,7 +382,7 @@ void TFormMain::cmdOpenClick() {
   }
   // Play is out of use while a batch runs, and so would be its Stop.
   StopPlaying();
-  convert_->Start(settings_->CurrentOptions(), conversions_);
+  convert_->Start(settings_->CurrentInputText(), settings_->CurrentOptions(), conversions_);
 }
 
 // While the pane has a backlog to take it is not drawn again; the bar shows
@@ -403,7 +403,7 @@ void TFormMain::BatchEnded(bool failed) {
     return;
   }
   // The picture shows what the machine plays of the first input.
-  play_->DrawPictureOf(settings_->CurrentOptions(), conversions_);
+  play_->DrawPictureOf(settings_->CurrentInputText(), settings_->CurrentOptions(), conversions_);
 }
 
 // Everything that would change the running batch is out of use while it runs;
@@ -465,7 +465,7 @@ void TFormMain::cmdPlayClick() {
     Warn("no conversion is available; nothing to play.");
     return;
   }
-  play_->Play(settings_->CurrentOptions(), conversions_);
+  play_->Play(settings_->CurrentInputText(), settings_->CurrentOptions(), conversions_);
 }
 
 void TFormMain::StopPlaying() { play_->Stop(); }

@@ -43,7 +43,7 @@ brasslark::ValueMapTable IdentityValueMap() {
   return map;
 }
 
-std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+std::vector<std::string> RunConvert(const std::string& inputText, const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions,
                                     std::vector<std::string>& lines) {
   // The lines logged before a FileError reach the caller's vector too.
@@ -53,7 +53,7 @@ std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
     lines.insert(lines.end(), transcript.begin(), transcript.end());
   };
   try {
-    brasslark::RunConvertCommand(options, conversions, sink);
+    brasslark::RunConvertCommand(inputText, options, conversions, sink);
   } catch (...) {
     keepLines();
     throw;
@@ -62,17 +62,17 @@ std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
   return lines;
 }
 
-std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+std::vector<std::string> RunConvert(const std::string& inputText, const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions) {
   std::vector<std::string> lines;
-  return RunConvert(options, conversions, lines);
+  return RunConvert(inputText, options, conversions, lines);
 }
 
-std::string RunConvertExpectingError(const brasslark::ConvertOptions& options,
+std::string RunConvertExpectingError(const std::string& inputText, const brasslark::ConvertOptions& options,
                                      const brasslark::ConversionState& conversions,
                                      std::vector<std::string>& lines) {
   try {
-    RunConvert(options, conversions, lines);
+    RunConvert(inputText, options, conversions, lines);
   } catch (const brasslark::FileError& error) {
     return error.what();
   }

@@ -33,17 +33,17 @@ brasslark::ValueMapTable TopNibbleValueMap();
 // Value map that keeps every sample byte as it is.
 brasslark::ValueMapTable IdentityValueMap();
 
-// The log lines of one Convert press. A FileError ending the command
-// propagates; the lines logged before it are in lines.
-std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+// The log lines of one Convert press of inputText. A FileError ending the
+// command propagates; the lines logged before it are in lines.
+std::vector<std::string> RunConvert(const std::string& inputText, const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions,
                                     std::vector<std::string>& lines);
-std::vector<std::string> RunConvert(const brasslark::ConvertOptions& options,
+std::vector<std::string> RunConvert(const std::string& inputText, const brasslark::ConvertOptions& options,
                                     const brasslark::ConversionState& conversions);
 
 // Runs a Convert press that must end with a FileError and returns its text;
 // a press that ends without one fails the test and gives the empty text.
-std::string RunConvertExpectingError(const brasslark::ConvertOptions& options,
+std::string RunConvertExpectingError(const std::string& inputText, const brasslark::ConvertOptions& options,
                                      const brasslark::ConversionState& conversions,
                                      std::vector<std::string>& lines);
 

@@ -450,7 +450,9 @@ struct TellCase {
   const char* Name;
   std::vector<std::string> Arguments;  // behind --ini
   int Code;
-  std::vector<std::string> Lines;      // each a whole line of stdout; "{dir}" and "{dest}" stand for the paths
+  // Whole lines of stdout, each there once and in this order; "{dir}" and
+  // "{dest}" stand for the test's paths.
+  std::vector<std::string> Lines;
   std::vector<std::string> Absent;     // texts that stdout does not hold
 };
 
@@ -464,6 +466,7 @@ TEST_P(TellTest, SaysWhatHappened) {
   WriteFileBytes(Path("notes.wav"), std::string(400, 'x'));
   WriteFileBytes(Path("NOTES.WAV"), std::string(400, 'x'));
   WriteFileBytes(Path("notes.raw"), std::string(400, 'x'));
+  WriteFileBytes(Path("tune.raw"), RampSamples(400));
   WaveHeader sixteenBits = WaveAt(22050);
   sixteenBits.BitsPerSample = 16;
   sixteenBits.BlockAlign = 2;
@@ -472,8 +475,15 @@ TEST_P(TellTest, SaysWhatHappened) {
   arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
   const CliRun run = RunCliCaptured(Expand(arguments));
   EXPECT_EQ(run.Code, GetParam().Code) << run.Err;
+  const std::string out = "\n" + run.Out;
+  std::size_t after = 0;
   for (const std::string& line : Expand(GetParam().Lines)) {
-    EXPECT_NE(("\n" + run.Out).find("\n" + line + "\n"), std::string::npos) << line << "\n" << run.Out;
+    const std::size_t at = out.find("\n" + line + "\n");
+    EXPECT_NE(at, std::string::npos) << line << "\n" << run.Out;
+    if (at == std::string::npos) continue;
+    EXPECT_GE(at, after) << "out of order: " << line << "\n" << run.Out;
+    EXPECT_EQ(out.find("\n" + line + "\n", at + 1), std::string::npos) << "more than once: " << line;
+    after = at + 1;
   }
   for (const std::string& text : GetParam().Absent) EXPECT_EQ(run.Out.find(text), std::string::npos) << run.Out;
 }
@@ -494,6 +504,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Warning: the samples use 1 of the conversion's 9 levels, so the sound plays faint and coarse; the "
                   "recording holds next to no sound, so there is nothing to bring to full scale."},
                  {"--gain", "--no-normalize"}},
+        // A warning about the options alone is said once, before the first
+        // file.
+        TellCase{"SpeedWarningOncePerRun", {"-s", "20", "-d", "{dest}", "{dir}notes.raw", "{dir}notes.wav"}, 0,
+                 {"Warning: speed 20 asks for 44,336 Hz; the player gets speed $14, faster than the 1-bit player's "
+                  "loop can always go (speed 32 and up): some values come late, and it plays at about 38,238 Hz.",
+                  "Opened file {dir}notes.raw", "Opened file {dir}notes.wav"},
+                 {}},
+        TellCase{"SpeedWarningOncePerPattern", {"-s", "300", "-d", "{dest}", "{dir}*.raw"}, 0,
+                 {"Warning: speed 300 does not fit in the timer's byte; the player gets speed $2C and plays at "
+                  "20,153 Hz.",
+                  "Opened file {dir}notes.raw", "Opened file {dir}tune.raw"},
+                 {}},
         TellCase{"SilenceAtItsOwnLevel", {"-c", "3", "--no-normalize", "-d", "{dest}", "{dir}silence.wav"}, 0,
                  {"Warning: the samples use 1 of the conversion's 9 levels, so the sound plays faint and coarse; "
                   "convert it without --gain or --no-normalize, so that its loudest peak is brought to full scale."},
@@ -702,7 +724,7 @@ struct OptionCase {
   const char* Name;
   std::vector<std::string> Arguments;  // besides --ini, -d and INPUT
   int Conversion;
-  ConvertOptions Options;              // InputText and DestText filled in by the test
+  ConvertOptions Options;              // DestText filled in by the test
   const char* OutputName;
 };
 
@@ -748,9 +770,9 @@ TEST_P(OptionTest, RunsTheCoreWithTheSameOptions) {
   state.Conversions = LoadConversions(ini_, expectedLog);
   state.SelectConversion(option.Conversion, expectedLog);
   ConvertOptions options = option.Options;
-  options.InputText = Path("ramp.wav");
+  const std::string inputText = Path("ramp.wav");
   options.DestText = dest;
-  RunConvertCommand(options, state, expectedLog);
+  RunConvertCommand(inputText, options, state, expectedLog);
   const std::string expectedBytes = ReadFileBytes(output);
   std::string expectedOut;
   for (const std::string& line : expectedLog.lines) expectedOut += line + "\n";

@@ -56,14 +56,14 @@ TEST_P(AssemblerTest, SourceAssemblesToTheDataOutput) {
   CollectingLogSink sink;
   conversions.SelectConversion(1, sink);
   ConvertOptions options;
-  options.InputText = dir / "sample.raw";
+  const std::string inputText = dir / "sample.raw";
   options.BitsPerSample = static_cast<StorageWidth>(GetParam().bits);
   options.Kind = OutputKind::Data;
   options.DestText = dataFolder;
-  RunConvertCommand(options, conversions, sink);
+  RunConvertCommand(inputText, options, conversions, sink);
   options.Kind = OutputKind::Source;
   options.DestText = sourceFolder;
-  RunConvertCommand(options, conversions, sink);
+  RunConvertCommand(inputText, options, conversions, sink);
 
   const std::string data = testsupport::ReadFileBytes(dataFolder + "sample.raw");
   const std::size_t converted = std::min<std::size_t>(GetParam().samples, MaxDataLength);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/converter/ConvertCommand.h"
+#include "main/converter/RunPlan.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/OutputRoom.h"
 #include "main/core/LogSink.h"
@@ -40,8 +41,8 @@ class ConvertCommandTest : public ::testing::Test {
   }
 
   std::vector<std::string> Run(const std::string& inputText) {
-    options_.InputText = inputText;
-    return RunConvert(options_, conversions_);
+    inputText_ = inputText;
+    return RunConvert(inputText_, options_, conversions_);
   }
 
   // The lines of one converted file, from its opening to the empty line.
@@ -53,7 +54,7 @@ class ConvertCommandTest : public ::testing::Test {
 
   // The line a press begins with: the room its output kind leaves.
   std::vector<std::string> Room() const {
-    return {brasslark::RoomLine(options_, brasslark::SamplesKept(options_, conversions_.CurrentConversion()))};
+    return {brasslark::RunFor(options_, conversions_).RoomLine};
   }
 
   static std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
@@ -63,6 +64,7 @@ class ConvertCommandTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string inputText_;
   ConvertOptions options_;
   brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
 };
@@ -110,11 +112,11 @@ TEST_F(ConvertCommandTest, StopEndsAPatternBeforeTheNextFile) {
   const std::string b = Input("b.raw", ConstantSamples(256, 0x20));
   Input("c.raw", ConstantSamples(256, 0x30));
   const std::string out = options_.DestText;
-  options_.InputText = dir_ / "in/*.raw";
+  inputText_ = dir_ / "in/*.raw";
   brasslark::CollectingLogSink sink;
   StoppingProgress progress(2);
 
-  brasslark::RunConvertCommand(options_, conversions_, sink, &progress);
+  brasslark::RunConvertCommand(inputText_, options_, conversions_, sink, &progress);
 
   EXPECT_EQ(sink.lines, Join({Room(), FileLines(a, "256", "Raw file", "Opened " + out + "a.raw (new file)."),
                               FileLines(b, "256", "Raw file", "Opened " + out + "b.raw (new file)."),
@@ -130,14 +132,14 @@ TEST_F(ConvertCommandTest, ProgressOfAWholePatternAndOfOneFile) {
   Input("b.raw", ConstantSamples(256, 0x20));
   StoppingProgress pattern(99);
   brasslark::CollectingLogSink sink;
-  options_.InputText = dir_ / "in/*.raw";
-  brasslark::RunConvertCommand(options_, conversions_, sink, &pattern);
+  inputText_ = dir_ / "in/*.raw";
+  brasslark::RunConvertCommand(inputText_, options_, conversions_, sink, &pattern);
   EXPECT_EQ(pattern.reports, (std::vector<std::string>{"0/2", "1/2", "2/2"}));
   EXPECT_EQ(sink.lines.back(), "2 file(s) processed.");
 
   StoppingProgress single(0);  // a stop asked for does not keep one file from its conversion
-  options_.InputText = a;
-  brasslark::RunConvertCommand(options_, conversions_, sink, &single);
+  inputText_ = a;
+  brasslark::RunConvertCommand(inputText_, options_, conversions_, sink, &single);
   EXPECT_EQ(single.reports, (std::vector<std::string>{"0/1", "1/1"}));
   EXPECT_EQ(sink.lines.back(), "");
 }
@@ -252,7 +254,9 @@ std::string PlayerImage(int bits, const brasslark::ConversionState& conversions,
                         const ConvertOptions& options) {
   brasslark::CollectingLogSink sink;
   const brasslark::PlayerSettings settings{static_cast<brasslark::StorageWidth>(bits), &conversions.CurrentConversion(), eofByte,
-                                           brasslark::ReplaySpeedByte(options, 0, sink), options.FlashColor};
+                                           brasslark::ReplaySpeedByte(brasslark::SpeedChoiceOf(options.Speed, options.SpeedText),
+                                                                      brasslark::PlayerCodeOf(options), 0, sink),
+                                           options.FlashColor};
   const std::vector<uint8_t> image = brasslark::BuildPlayerImage(settings, sink);
   return std::string(image.begin(), image.end());
 }

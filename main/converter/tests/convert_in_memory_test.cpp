@@ -64,7 +64,7 @@ TEST_P(ConvertInMemoryTest, MakesTheBytesConvertWritesAndWritesNothing) {
   TempDir dir;
   WriteFileBytes(dir / "sine.raw", c.file);
   ConvertOptions options;
-  options.InputText = dir / "sine.raw";
+  const std::string inputText = dir / "sine.raw";
   options.DestText = dir / "out-";
   options.Kind = c.kind;
   options.BitsPerSample = c.width;
@@ -75,7 +75,7 @@ TEST_P(ConvertInMemoryTest, MakesTheBytesConvertWritesAndWritesNothing) {
   ASSERT_TRUE(converted.has_value());
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"sine.raw"});
 
-  const std::vector<std::string> pressLog = RunConvert(options, state);
+  const std::vector<std::string> pressLog = RunConvert(inputText, options, state);
   const std::string written = ReadFileBytes(dir / (std::string("out-") + c.output));
   EXPECT_EQ(std::string(converted->Output.begin(), converted->Output.end()), written);
 
@@ -110,7 +110,7 @@ TEST(ConvertInMemory, ARecordingIsPreparedAsThePressPreparesIt) {
   header.SampleRate = 22050;
   WriteFileBytes(dir / "voice.wav", WaveFile(SineSamples(40000, 50.0, 60), header));
   ConvertOptions options;
-  options.InputText = dir / "voice.wav";
+  const std::string inputText = dir / "voice.wav";
   options.DestText = dir / "out-";
 
   CollectingLogSink memoryLog;
@@ -120,7 +120,7 @@ TEST(ConvertInMemory, ARecordingIsPreparedAsThePressPreparesIt) {
   EXPECT_TRUE(std::any_of(memoryLog.lines.begin(), memoryLog.lines.end(),
                           [](const std::string& line) { return line.starts_with("Prepared: Wave, 16-bit"); }));
 
-  RunConvert(options, state);
+  RunConvert(inputText, options, state);
   const std::string written = ReadFileBytes(dir / "out-voice.prg");
   EXPECT_EQ(std::string(converted->Output.begin(), converted->Output.end()), written);
   EXPECT_FALSE(converted->PackedSamples.empty());
@@ -153,10 +153,10 @@ TEST_P(FirstInputFileTest, IsTheFileAPressConvertsFirst) {
   for (const std::string& file : c.files) WriteFileBytes(dir / file, "x");
   for (const std::string& folder : c.folders) std::filesystem::create_directory(dir / folder);
   ConvertOptions options;
-  options.InputText = dir / c.input;
+  const std::string inputText = dir / c.input;
   options.OneFile = c.oneFile;
   options.DestText = dir / c.dest;
-  const std::optional<std::string> first = FirstInputFile(options);
+  const std::optional<std::string> first = FirstInputFile(inputText, options);
   EXPECT_EQ(first, c.first ? std::optional<std::string>(dir / *c.first) : std::nullopt);
 }
 

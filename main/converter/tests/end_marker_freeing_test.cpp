@@ -110,7 +110,7 @@ class NoiseAtOneBitTest : public testing::Test {
     conversions_.Conversions = {{"1 bit, 2 levels (D/A)", 2, "128;128", "$90,$B8"}};
     CollectingLogSink unused;
     conversions_.SelectConversion(1, unused);
-    options_.InputText = dir_ / "noise.raw";
+    inputText_ = dir_ / "noise.raw";
     options_.DestText = dir_ / "out/";
     std::filesystem::create_directory(options_.DestText);
     options_.BitsPerSample = StorageWidth::Bits1;
@@ -119,12 +119,13 @@ class NoiseAtOneBitTest : public testing::Test {
   CollectingLogSink Convert(OutputKind kind) {
     options_.Kind = kind;
     CollectingLogSink sink;
-    RunConvertCommand(options_, conversions_, sink);
+    RunConvertCommand(inputText_, options_, conversions_, sink);
     return sink;
   }
 
   testsupport::TempDir dir_;
   ConversionState conversions_;
+  std::string inputText_;
   ConvertOptions options_;
 };
 
@@ -179,13 +180,13 @@ TEST_F(NoiseAtOneBitTest, DataAndSourceWithoutAFreeMarkerCountAsNotConverted) {
   for (const OutputKind kind : {OutputKind::Data, OutputKind::Source}) {
     options_.Kind = kind;
     CollectingLogSink sink;
-    const ConvertSummary summary = RunConvertCommand(options_, conversions_, sink);
+    const ConvertSummary summary = RunConvertCommand(inputText_, options_, conversions_, sink);
     EXPECT_EQ(summary.NotConverted, 1);
     EXPECT_EQ(sink.lines[sink.lines.size() - 2], "Finished.") << "the output is written all the same";
   }
   options_.Kind = OutputKind::Program;
   CollectingLogSink sink;
-  EXPECT_EQ(RunConvertCommand(options_, conversions_, sink).NotConverted, 0);
+  EXPECT_EQ(RunConvertCommand(inputText_, options_, conversions_, sink).NotConverted, 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "main/converter/ConvertCommand.h"
+#include "main/converter/RunPlan.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/OutputRoom.h"
 #include "main/core/FileError.h"
@@ -98,16 +99,17 @@ class FileFaultTest : public ::testing::Test {
 
   // Runs the command, which must end with a FileError; returns its text.
   std::string RunExpectingError(const std::string& inputText) {
-    options_.InputText = inputText;
-    return testsupport::RunConvertExpectingError(options_, conversions_, lines_);
+    inputText_ = inputText;
+    return testsupport::RunConvertExpectingError(inputText_, options_, conversions_, lines_);
   }
 
   // The line a press begins with: the room its output kind leaves.
   std::string Room() const {
-    return brasslark::RoomLine(options_, brasslark::SamplesKept(options_, conversions_.CurrentConversion()));
+    return brasslark::RunFor(options_, conversions_).RoomLine;
   }
 
   TempDir dir_;
+  std::string inputText_;
   ConvertOptions options_;
   brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
   std::vector<std::string> lines_;
@@ -179,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileFaultTest, FolderGoneBetweenTwoFilesIsNamed) {
   Input("a.raw", ConstantSamples(256, 0));
   Input("b.raw", ConstantSamples(256, 0));
-  options_.InputText = dir_ / "*.raw";
+  inputText_ = dir_ / "*.raw";
   struct RemovingFolder : brasslark::ConvertProgress {
     void FilesDone(std::size_t done, std::size_t) override {
       if (done == 1) ::rename(folder.c_str(), (folder + "-moved").c_str());
@@ -190,7 +192,7 @@ TEST_F(FileFaultTest, FolderGoneBetweenTwoFilesIsNamed) {
   progress.folder = dir_ / "out";
   brasslark::CollectingLogSink sink;
   try {
-    brasslark::RunConvertCommand(options_, conversions_, sink, &progress);
+    brasslark::RunConvertCommand(inputText_, options_, conversions_, sink, &progress);
     FAIL() << "the command ended without an error";
   } catch (const brasslark::FileError& error) {
     EXPECT_EQ(std::string(error.what()), "The folder " + options_.DestText + " does not exist.");
@@ -311,8 +313,8 @@ TEST_F(FileFaultTest, ReplacedFileKeepsItsPermissions) {
   const std::string output = options_.DestText + "a.raw";
   WriteFileBytes(output, "old");
   ::chmod(output.c_str(), 0640);
-  options_.InputText = Input("a.raw", ConstantSamples(256, 0x30));
-  RunConvert(options_, conversions_);
+  inputText_ = Input("a.raw", ConstantSamples(256, 0x30));
+  RunConvert(inputText_, options_, conversions_);
   struct stat info {};
   ASSERT_EQ(::stat(output.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -324,10 +326,10 @@ TEST_F(FileFaultTest, LinkIsFollowedAndItsTargetReplaced) {
   WriteFileBytes(dir_ / "store/kept.bin", "old");
   ::symlink("../store/kept.bin", (options_.DestText + "a.raw").c_str());
   ::symlink("../store/new.bin", (options_.DestText + "b.raw").c_str());  // target not there yet
-  options_.InputText = Input("a.raw", ConstantSamples(256, 0x30));
-  RunConvert(options_, conversions_);
-  options_.InputText = Input("b.raw", ConstantSamples(256, 0x40));
-  RunConvert(options_, conversions_);
+  inputText_ = Input("a.raw", ConstantSamples(256, 0x30));
+  RunConvert(inputText_, options_, conversions_);
+  inputText_ = Input("b.raw", ConstantSamples(256, 0x40));
+  RunConvert(inputText_, options_, conversions_);
   struct stat info {};
   ASSERT_EQ(::lstat((options_.DestText + "a.raw").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -346,8 +348,8 @@ TEST_F(FileFaultTest, PipeIsWrittenInPlace) {
     for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, got);
     ::close(fd);
   });
-  options_.InputText = Input("a.raw", ConstantSamples(300, 0x50));
-  RunConvert(options_, conversions_);
+  inputText_ = Input("a.raw", ConstantSamples(300, 0x50));
+  RunConvert(inputText_, options_, conversions_);
   reader.join();
   EXPECT_EQ(received, ConstantSamples(300, 0x05));
   struct stat info {};
@@ -358,8 +360,8 @@ TEST_F(FileFaultTest, PipeIsWrittenInPlace) {
 TEST_F(FileFaultTest, PipeAsInputIsTooSmallRatherThanWaitedFor) {
   const std::string pipe = dir_ / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
-  options_.InputText = pipe;
-  EXPECT_EQ(RunConvert(options_, conversions_),
+  inputText_ = pipe;
+  EXPECT_EQ(RunConvert(inputText_, options_, conversions_),
             (std::vector<std::string>{Room(), "Opened file " + pipe, "File size  : 0",
                                       "File is too small, conversion cancelled."}));
 }

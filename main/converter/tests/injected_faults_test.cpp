@@ -24,6 +24,7 @@
 
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/OutputRoom.h"
+#include "main/converter/RunPlan.h"
 #include "main/core/FileError.h"
 #include "main/core/FileSeam.h"
 #include "main/core/Files.h"
@@ -77,7 +78,7 @@ class InjectedFaultTest : public testing::TestWithParam<KindCase> {
     options_.Kind = GetParam().Kind;
     options_.OneFile = GetParam().OneFile;
     options_.BitsPerSample = brasslark::StorageWidth::Bits4;
-    options_.InputText = dir_ / "in/*";
+    inputText_ = dir_ / "in/*";
     options_.DestText = GetParam().OneFile ? dir_ / "out/all.bin" : dir_ / "out/";
   }
 
@@ -100,6 +101,7 @@ class InjectedFaultTest : public testing::TestWithParam<KindCase> {
   }
 
   TempDir dir_;
+  std::string inputText_;
   ConvertOptions options_;
   brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
 };
@@ -113,7 +115,7 @@ TEST_P(InjectedFaultTest, EveryFailingOperationLeavesEveryFileWhole) {
       operations.push_back(operation);
       return SystemError();
     });
-    RunConvert(options_, conversions_);
+    RunConvert(inputText_, options_, conversions_);
   }
   const std::map<std::string, std::string> converted = FilesBelow(dir_ / "out");
   // Where the common file may end: before the first input and behind each one.
@@ -124,9 +126,8 @@ TEST_P(InjectedFaultTest, EveryFailingOperationLeavesEveryFileWhole) {
       const std::string alone = dir_ / "alone.bin";
       std::remove(alone.c_str());
       ConvertOptions one = options_;
-      one.InputText = dir_ / "in/" + input;
       one.DestText = alone;
-      RunConvert(one, conversions_);
+      RunConvert(dir_ / "in/" + input, one, conversions_);
       wholeLengths.insert(*wholeLengths.rbegin() + ReadFileBytes(alone).size());
       std::remove(alone.c_str());
     }
@@ -145,7 +146,7 @@ TEST_P(InjectedFaultTest, EveryFailingOperationLeavesEveryFileWhole) {
       std::size_t count = 0;
       ScopedFileOperationHook hook([&](FileOperation) { return ++count == n ? error : SystemError(); });
       try {
-        RunConvert(options_, conversions_);
+        RunConvert(inputText_, options_, conversions_);
       } catch (const FileError& thrown) {
         message = thrown.what();
       }
@@ -212,9 +213,10 @@ class FileSystemEdgeTest : public testing::Test {
     options_.DestText = dir_ / "out/";
   }
 
-  std::string RunExpectingError() { return testsupport::RunConvertExpectingError(options_, conversions_, lines_); }
+  std::string RunExpectingError() { return testsupport::RunConvertExpectingError(inputText_, options_, conversions_, lines_); }
 
   TempDir dir_;
+  std::string inputText_;
   ConvertOptions options_;
   brasslark::ConversionState conversions_ = CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap());
   std::vector<std::string> lines_;
@@ -223,14 +225,14 @@ class FileSystemEdgeTest : public testing::Test {
 TEST_F(FileSystemEdgeTest, MatchDeletedBeforeItsTurnIsSkipped) {
   WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
   WriteFileBytes(dir_ / "in/b.raw", RampSamples(300));
-  options_.InputText = dir_ / "in/*.raw";
+  inputText_ = dir_ / "in/*.raw";
   {
     // The first operation opens a.raw; by then the pattern has matched both.
     ScopedFileOperationHook hook([&](FileOperation) {
       std::remove((dir_ / "in/b.raw").c_str());
       return SystemError();
     });
-    RunConvert(options_, conversions_, lines_);
+    RunConvert(inputText_, options_, conversions_, lines_);
   }
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{"a.raw"});
   EXPECT_EQ(lines_.back(), "2 file(s) processed.");
@@ -242,16 +244,15 @@ TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
   const std::string input = dir_ / "in/a.raw";
   WriteFileBytes(input, RampSamples(300));
   WriteFileBytes(dir_ / "out/a.raw", OldOutput);
-  options_.InputText = input;
+  inputText_ = input;
   {
     ScopedFileOperationHook hook([&](FileOperation) {
       std::remove(input.c_str());
       return SystemError();
     });
-    RunConvert(options_, conversions_, lines_);
+    RunConvert(inputText_, options_, conversions_, lines_);
   }
-  const int32_t kept = brasslark::SamplesKept(options_, conversions_.CurrentConversion());
-  EXPECT_EQ(lines_, (std::vector<std::string>{brasslark::RoomLine(options_, kept),
+  EXPECT_EQ(lines_, (std::vector<std::string>{brasslark::RunFor(options_, conversions_).RoomLine,
                                               "Warning: " + input + " does not exist."}));
   EXPECT_EQ(FilesBelow(dir_ / "out"), (std::map<std::string, std::string>{{dir_ / "out/a.raw", OldOutput}}));
 }
@@ -260,10 +261,10 @@ TEST_F(FileSystemEdgeTest, InputDeletedJustBeforeItOpensIsReportedMissing) {
 // before this one creates it: it is appended to, not emptied.
 TEST_F(FileSystemEdgeTest, CommonFileMadeMeanwhileByAnotherIsAppendedTo) {
   WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
-  options_.InputText = dir_ / "in/a.raw";
+  inputText_ = dir_ / "in/a.raw";
   options_.OneFile = true;
   options_.DestText = dir_ / "out/all.bin";
-  RunConvert(options_, conversions_, lines_);
+  RunConvert(inputText_, options_, conversions_, lines_);
   const std::string alone = ReadFileBytes(options_.DestText);
   std::remove(options_.DestText.c_str());
   lines_.clear();
@@ -274,7 +275,7 @@ TEST_F(FileSystemEdgeTest, CommonFileMadeMeanwhileByAnotherIsAppendedTo) {
       }
       return SystemError();
     });
-    RunConvert(options_, conversions_, lines_);
+    RunConvert(inputText_, options_, conversions_, lines_);
   }
   EXPECT_EQ(ReadFileBytes(options_.DestText), OldCommon + alone);
   EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Writing to " + options_.DestText + " (append)."), lines_.end());
@@ -283,8 +284,8 @@ TEST_F(FileSystemEdgeTest, CommonFileMadeMeanwhileByAnotherIsAppendedTo) {
 TEST_F(FileSystemEdgeTest, NameThatIsNotUtf8IsKeptByteForByte) {
   const std::string name = "take\xff\xfe\x80.raw";
   WriteFileBytes(dir_ / "in/" + name, RampSamples(300));
-  options_.InputText = dir_ / "in/take*";
-  RunConvert(options_, conversions_, lines_);
+  inputText_ = dir_ / "in/take*";
+  RunConvert(inputText_, options_, conversions_, lines_);
   EXPECT_EQ(lines_[1], "Opened file " + (dir_ / "in/" + name));
   EXPECT_EQ(FolderEntries(options_.DestText), std::vector<std::string>{name});
 }
@@ -321,13 +322,13 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
   const MovedFolderCase& c = GetParam();
   WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
   WriteFileBytes(dir_ / "in/b.raw", NoiseSamples(400));
-  options_.InputText = dir_ / "in/*.raw";
+  inputText_ = dir_ / "in/*.raw";
   // What each input converts to on its own.
   std::map<std::string, std::string> converted;
   ConvertOptions alone = options_;
   alone.DestText = dir_ / "alone/";
   ::mkdir(alone.DestText.c_str(), 0777);
-  RunConvert(alone, conversions_);
+  RunConvert(inputText_, alone, conversions_);
   for (const char* name : {"a.raw", "b.raw"}) converted[name] = ReadFileBytes(alone.DestText + name);
   std::filesystem::remove_all(alone.DestText);
 
@@ -346,7 +347,7 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
       return SystemError::Of(c.FailWith);
     });
     try {
-      RunConvert(options_, conversions_, lines_);
+      RunConvert(inputText_, options_, conversions_, lines_);
     } catch (const FileError& thrown) {
       error = thrown.what();
     }
@@ -417,7 +418,7 @@ TEST_P(LongPathTest, EndsTheCommandWithTheSystemsReason) {
   const std::string input = dir_ / "in/a.raw";
   WriteFileBytes(input, RampSamples(300));
   options_.OneFile = GetParam().OneFile;
-  options_.InputText = GetParam().InDestination ? input : tooLong + "*";
+  inputText_ = GetParam().InDestination ? input : tooLong + "*";
   if (GetParam().InDestination) options_.DestText = tooLong + (GetParam().OneFile ? "all.bin" : "");
   const std::string error = RunExpectingError();
   EXPECT_EQ(error, brasslark::FileErrorReason(SystemError::Of(Cause::NameTooLong)) + ": " +

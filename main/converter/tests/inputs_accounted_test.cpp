@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main/converter/ConvertCommand.h"
+#include "main/converter/RunPlan.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/OutputRoom.h"
 #include "main/core/LogSink.h"
@@ -140,15 +141,15 @@ TEST_P(InputsAccountedTest, EveryInputIsConvertedOrNamed) {
   options.DestText = "{d}out/";
   c.options(options);
   options.DestText = InFolder(options.DestText, dir.Path());
-  options.InputText = InFolder(c.input, dir.Path());
+  const std::string inputText = InFolder(c.input, dir.Path());
 
   brasslark::CollectingLogSink sink;
   const brasslark::ConvertSummary summary = brasslark::RunConvertCommand(
-      options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap()), sink);
+      inputText, options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap()), sink);
 
   // A press begins with the room that the output kind leaves.
   std::vector<std::string> expected{
-      brasslark::RoomLine(options, brasslark::SamplesKept(options, SixteenLevelConversion()))};
+      brasslark::RunFor(options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap())).RoomLine};
   for (const std::string& line : c.lines) expected.push_back(InFolder(line, dir.Path()));
   EXPECT_EQ(sink.lines, expected);
   EXPECT_EQ(summary.Inputs, c.inputs);
@@ -173,10 +174,10 @@ TEST(OneFileDestination, FolderWithoutSlashIsNoFolder) {
   options.Kind = OutputKind::Data;
   options.OneFile = true;
   options.DestText = dir / "out";
-  options.InputText = dir / "a.raw";
+  const std::string inputText = dir / "a.raw";
   brasslark::CollectingLogSink sink;
   EXPECT_ANY_THROW(brasslark::RunConvertCommand(
-      options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap()), sink));
+      inputText, options, CurrentConversionState(SixteenLevelConversion(), TopNibbleValueMap()), sink));
   EXPECT_EQ(FolderEntries(dir / "out"), std::vector<std::string>{});
 }
 

@@ -156,13 +156,13 @@ TEST_P(LongestProgramTest, EndsBelowTheMachinesLimitAndPlaysToItsEnd) {
   WriteFileBytes(dir / "long.raw", testsupport::SineSamples(600000, 997.0, 120));
   const ConversionState conversions = EvenConversionState(GetParam().Width);
   ConvertOptions options;
-  options.InputText = dir / "long.raw";
+  const std::string inputText = dir / "long.raw";
   options.DestText = dir.Path();
   options.Kind = OutputKind::Program;
   options.BitsPerSample = GetParam().Width;
   options.Machine = GetParam().Machine;
   CollectingLogSink sink;
-  RunConvertCommand(options, conversions, sink);
+  RunConvertCommand(inputText, options, conversions, sink);
   ASSERT_TRUE(sink.LinesOf(LineKind::Problem).empty()) << sink.LinesOf(LineKind::Problem).front();
 
   const std::string program = ReadFileBytes(dir / "long.prg");

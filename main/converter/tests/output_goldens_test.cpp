@@ -36,11 +36,11 @@ TEST_P(OutputGoldenTest, MatchesTheGoldenFile) {
   TempDir dir;
   WriteFileBytes(dir / "sine.raw", SineSamples(1000, 37.0, 120));
   brasslark::ConvertOptions options;
-  options.InputText = dir / "sine.raw";
+  const std::string inputText = dir / "sine.raw";
   options.DestText = dir / "out-";
   options.Kind = c.kind;
   options.BitsPerSample = static_cast<brasslark::StorageWidth>(c.bits);
-  RunConvert(options, state);
+  RunConvert(inputText, options, state);
   EXPECT_EQ(ReadFileBytes(dir / (std::string("out-") + c.output)),
             ReadFileBytes(std::string(BRASSLARK_SOURCE_DIR "/main/converter/tests/goldens/") + c.golden));
 }

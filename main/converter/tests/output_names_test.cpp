@@ -52,10 +52,8 @@ struct PathCase {
 class OutputPathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(OutputPathTest, DestinationPlusBaseName) {
-  ConvertOptions options;
-  options.DestText = "/out/";
-  options.Kind = GetParam().kind;
-  EXPECT_EQ(brasslark::OutputPathFor(options, GetParam().input), GetParam().path);
+  const brasslark::Destination folder{brasslark::DestinationKind::Folder, "/out/"};
+  EXPECT_EQ(brasslark::OutputPathFor(folder, GetParam().kind, GetParam().input), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,10 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputPath, DestinationIsUsedUnchangedAsPrefix) {
-  ConvertOptions options;
-  options.DestText = "/out/x-";
-  options.Kind = OutputKind::Program;
-  EXPECT_EQ(brasslark::OutputPathFor(options, "/in/drum.wav"), "/out/x-drum.prg");
+  const brasslark::Destination prefix{brasslark::DestinationKind::NamePrefix, "/out/x-"};
+  EXPECT_EQ(brasslark::OutputPathFor(prefix, OutputKind::Program, "/in/drum.wav"), "/out/x-drum.prg");
 }
 
 }  // namespace

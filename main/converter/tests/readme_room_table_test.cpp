@@ -34,7 +34,7 @@ std::vector<std::string> SecondsCells(ConvertOptions options, const TConversion&
   for (const TargetMachine machine : TableMachines) {
     options.Machine = machine;
     for (const uint8_t speed : TableSpeeds) {
-      cells.push_back(stringz::SecondsText(SamplesKept(options, conversion), PlayedRate(speed, options.BitsPerSample)));
+      cells.push_back(stringz::SecondsText(SamplesKept(options.Kind, options.BitsPerSample, options.Machine, conversion), PlayedRate(speed, options.BitsPerSample)));
     }
   }
   return cells;

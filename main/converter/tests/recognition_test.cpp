@@ -13,6 +13,7 @@
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputRoom.h"
+#include "main/converter/RunPlan.h"
 #include "support/ConvertHarness.h"
 #include "support/OtherSoundFiles.h"
 #include "support/SampleFiles.h"
@@ -214,12 +215,12 @@ TEST_P(RecognitionTest, LogsFormatAndConvertsItsData) {
   WriteFileBytes(input, c.file);
   ::mkdir((dir / "out").c_str(), 0777);
   brasslark::ConvertOptions options;
-  options.InputText = input;
+  const std::string inputText = input;
   options.DestText = dir / "out/";
   options.Kind = brasslark::OutputKind::Data;
 
   // A press begins with the room that the output kind leaves.
-  std::vector<std::string> expected{brasslark::RoomLine(options, brasslark::SamplesKept(options, brasslark::TConversion{})),
+  std::vector<std::string> expected{brasslark::RunFor(options, brasslark::ConversionState{}).RoomLine,
                                     "Opened file " + input, std::string("File size  : ") + c.sizeText};
   for (std::string line : c.formatLines) {
     for (std::size_t at; (at = line.find("{input}")) != std::string::npos;) line.replace(at, 7, input);
@@ -229,7 +230,7 @@ TEST_P(RecognitionTest, LogsFormatAndConvertsItsData) {
     expected.insert(expected.end(), {"Opened " + options.DestText + "sample (new file).", "EOF byte: 255",
                                      "Finished.", ""});
   }
-  std::vector<std::string> lines = RunConvert(options, CurrentConversionState({}, TopNibbleValueMap()));
+  std::vector<std::string> lines = RunConvert(inputText, options, CurrentConversionState({}, TopNibbleValueMap()));
   if (c.outcome == Outcome::Recording) {
     // The level change follows the samples' peak; the table gives the line
     // up to it.

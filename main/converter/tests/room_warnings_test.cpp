@@ -130,7 +130,7 @@ TEST_P(RoomTest, PressTellsTheRoomAndTheCut) {
   const testsupport::TempDir dir;
   testsupport::WriteFileBytes(dir / "in.raw", testCase.Input);
   ConvertOptions options;
-  options.InputText = dir / "in.raw";
+  const std::string inputText = dir / "in.raw";
   options.DestText = dir / "out.";
   options.Kind = testCase.Kind;
   options.BitsPerSample = testCase.Width;
@@ -139,7 +139,7 @@ TEST_P(RoomTest, PressTellsTheRoomAndTheCut) {
   options.SpeedText = testCase.SpeedText;
   const ConversionState conversions =
       testsupport::CurrentConversionState(testsupport::SixteenLevelConversion(), testsupport::TopNibbleValueMap());
-  const std::vector<std::string> lines = testsupport::RunConvert(options, conversions);
+  const std::vector<std::string> lines = testsupport::RunConvert(inputText, options, conversions);
   EXPECT_EQ(lines.front().substr(0, 6), "Room: ");
   EXPECT_EQ(AddedLines(lines), testCase.Lines);
 }
@@ -153,16 +153,16 @@ TEST(OutputRoomTest, WhatIsKeptIsWhatTheOutputHolds) {
   options.BitsPerSample = StorageWidth::Bits4;
   for (const OutputKind kind : {OutputKind::Data, OutputKind::Source}) {
     options.Kind = kind;
-    EXPECT_EQ(SamplesKept(options, conversion), 121344);
+    EXPECT_EQ(SamplesKept(options.Kind, options.BitsPerSample, options.Machine, conversion), 121344);
   }
   options.Kind = OutputKind::Program;
-  EXPECT_EQ(SamplesKept(options, conversion), 121060);
+  EXPECT_EQ(SamplesKept(options.Kind, options.BitsPerSample, options.Machine, conversion), 121060);
   options.Machine = TargetMachine::C16;
-  EXPECT_EQ(SamplesKept(options, conversion), 24292);
+  EXPECT_EQ(SamplesKept(options.Kind, options.BitsPerSample, options.Machine, conversion), 24292);
   // Tables that leave no room for data keep nothing.
   TConversion huge = conversion;
   for (int item = 0; item < 12300; ++item) huge.PlayerTable += ",0";
-  EXPECT_EQ(SamplesKept(options, huge), 0);
+  EXPECT_EQ(SamplesKept(options.Kind, options.BitsPerSample, options.Machine, huge), 0);
 }
 
 // --- too quiet --------------------------------------------------------------
@@ -201,13 +201,13 @@ TEST_P(QuietTest, WarnsWhenASampleUsesLessThanAQuarterOfTheLevels) {
   const testsupport::TempDir dir;
   testsupport::WriteFileBytes(dir / "in.raw", GetParam().Input);
   ConvertOptions options;
-  options.InputText = dir / "in.raw";
+  const std::string inputText = dir / "in.raw";
   options.DestText = dir / "out.";
   options.Kind = OutputKind::Data;
   const ConversionState conversions =
       testsupport::CurrentConversionState(testsupport::SixteenLevelConversion(), testsupport::TopNibbleValueMap());
   CollectingLogSink sink;
-  RunConvertCommand(options, conversions, sink);
+  RunConvertCommand(inputText, options, conversions, sink);
   EXPECT_EQ(sink.LinesOf(LineKind::Warning), GetParam().Warnings);
 }
 

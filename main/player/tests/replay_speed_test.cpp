@@ -84,15 +84,18 @@ void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 class ReplaySpeedByteTest : public testing::TestWithParam<SpeedCase> {};
 
 TEST_P(ReplaySpeedByteTest, KeepsTheByteAndSaysWhatPlays) {
-  PlayerOptions options;
-  options.Speed = GetParam().source;
-  options.BitsPerSample = static_cast<StorageWidth>(GetParam().bits);
-  options.SpeedText = GetParam().speedText;
+  const SpeedChoice speed = SpeedChoiceOf(GetParam().source, GetParam().speedText);
+  const PlayerCode player{PlayerKind::Packed, static_cast<StorageWidth>(GetParam().bits)};
   CollectingLogSink sink;
-  EXPECT_EQ(ReplaySpeedByte(options, GetParam().waveRate, sink), GetParam().speedByte);
+  // What the speed text alone gives a run says once, ahead of the file's own
+  // lines.
+  if (const std::optional<std::string> warning = SpeedTextWarning(speed, player, GetParam().speedText)) {
+    sink.Warn(*warning);
+  }
+  EXPECT_EQ(ReplaySpeedByte(speed, player, GetParam().waveRate, sink), GetParam().speedByte);
   EXPECT_EQ(sink.lines, GetParam().lines);
   // Asked without a word, the same byte.
-  EXPECT_EQ(SpeedByteFor(options, GetParam().waveRate), GetParam().speedByte);
+  EXPECT_EQ(SpeedByteFor(speed, GetParam().waveRate), GetParam().speedByte);
 }
 
 constexpr SpeedSource Text = SpeedSource::SpeedText;

@@ -60,7 +60,7 @@ TEST_P(ProgramSoundTest, IsThePreviewOfTheProgramConvertWrites) {
   WriteFileBytes(dir / "a-tone.wav", WaveFile(SineSamples(30001, 41.0, 110), header));
   WriteFileBytes(dir / "b-noise.wav", WaveFile(NoiseSamples(5000)));
   ConvertOptions options;
-  options.InputText = dir / "*.wav";
+  const std::string inputText = dir / "*.wav";
   options.DestText = dir / "out-";
   options.Kind = c.kind;
   options.OneFile = c.kind == OutputKind::Data;
@@ -71,16 +71,15 @@ TEST_P(ProgramSoundTest, IsThePreviewOfTheProgramConvertWrites) {
   options.FlashColor = c.flashColor;
 
   CollectingLogSink log;
-  const std::optional<ProgramSound> sound = RenderProgramSound(options, state, log);
+  const std::optional<ProgramSound> sound = RenderProgramSound(inputText, options, state, log);
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->InputPath, dir / "a-tone.wav");
   EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a-tone.wav", "b-noise.wav"}));
 
   ConvertOptions programOptions = options;
-  programOptions.InputText = dir / "a-tone.wav";
   programOptions.Kind = OutputKind::Program;
   programOptions.OneFile = false;
-  RunConvert(programOptions, state);
+  RunConvert(dir / "a-tone.wav", programOptions, state);
   PreviewOptions preview;
   preview.InputPath = dir / "out-a-tone.prg";
   preview.OutputPath = dir / "preview.wav";
@@ -134,21 +133,21 @@ TEST(ProgramSound, AStopEndsTheRender) {
   TempDir dir;
   WriteFileBytes(dir / "tone.raw", SineSamples(60000, 41.0, 110));
   ConvertOptions options;
-  options.InputText = dir / "tone.raw";
+  const std::string inputText = dir / "tone.raw";
   options.BitsPerSample = StorageWidth::Bits4;
 
   std::stop_source before;
   before.request_stop();
   CollectingLogSink log;
-  EXPECT_THROW(RenderProgramSound(options, state, log, before.get_token()), WorkStopped);
+  EXPECT_THROW(RenderProgramSound(inputText, options, state, log, before.get_token()), WorkStopped);
 
   std::stop_source during;
   StopOnLine stopWhenRecognised(during, "Program: ");
-  EXPECT_THROW(RenderProgramSound(options, state, stopWhenRecognised, during.get_token()), WorkStopped);
+  EXPECT_THROW(RenderProgramSound(inputText, options, state, stopWhenRecognised, during.get_token()), WorkStopped);
   EXPECT_TRUE(during.stop_requested());
 
   std::stop_source never;
-  EXPECT_TRUE(RenderProgramSound(options, state, log, never.get_token()).has_value());
+  EXPECT_TRUE(RenderProgramSound(inputText, options, state, log, never.get_token()).has_value());
 }
 
 TEST(ProgramSound, NothingPlaysWithoutAnInput) {
@@ -157,10 +156,8 @@ TEST(ProgramSound, NothingPlaysWithoutAnInput) {
   ConvertOptions options;
   CollectingLogSink log;
 
-  options.InputText = dir / "*.wav";
-  EXPECT_FALSE(RenderProgramSound(options, state, log).has_value());
-  options.InputText = dir / "kick.wav";
-  EXPECT_FALSE(RenderProgramSound(options, state, log).has_value());
+  EXPECT_FALSE(RenderProgramSound(dir / "*.wav", options, state, log).has_value());
+  EXPECT_FALSE(RenderProgramSound(dir / "kick.wav", options, state, log).has_value());
 
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Warning: no file matches " + (dir / "*.wav") + ".",
                                                  "Warning: " + (dir / "kick.wav") + " does not exist."}));

@@ -187,12 +187,12 @@ class BatchTest : public QObject {
     const QString out = MakeOutputFolder(world, "out");
     FillPaths(*form, pattern, out);
     brasslark::ConvertOptions options;
-    options.InputText = QFile::encodeName(pattern).toStdString();
+    const std::string inputText = QFile::encodeName(pattern).toStdString();
     options.DestText = QFile::encodeName(out).toStdString();
     options.Kind = brasslark::OutputKind::Program;
     options.BitsPerSample = brasslark::StorageWidth::Bits1;
     brasslark::CollectingLogSink direct;
-    brasslark::RunConvertCommand(options, form->Conversions(), direct);
+    brasslark::RunConvertCommand(inputText, options, form->Conversions(), direct);
     QStringList expectedLines;
     for (const std::string& line : direct.lines) expectedLines << QString::fromStdString(line);
     std::map<QString, QByteArray> expectedFiles;

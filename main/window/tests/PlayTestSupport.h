@@ -70,7 +70,7 @@ inline std::vector<int16_t> PreviewWaveSamples(const QString& path) {
 inline std::vector<int16_t> PreviewOfProgram(FormWorld& world, brasslark::TFormMain& form, const QString& input) {
   QDir(world.folder.path()).mkdir("reference");
   brasslark::ConvertOptions options;
-  options.InputText = brasslark::ToBytes(input);
+  const std::string inputText = brasslark::ToBytes(input);
   options.DestText = brasslark::ToBytes(world.Path("reference") + "/");
   options.Kind = brasslark::OutputKind::Program;
   options.BitsPerSample = form.optBits1->isChecked()   ? brasslark::StorageWidth::Bits1
@@ -82,7 +82,7 @@ inline std::vector<int16_t> PreviewOfProgram(FormWorld& world, brasslark::TFormM
   options.SpeedText = brasslark::ToBytes(form.EditReplaySpeed->text());
   options.FlashColor = form.EditFlashColor->text().toInt();
   brasslark::CollectingLogSink unused;
-  brasslark::RunConvertCommand(options, form.Conversions(), unused);
+  brasslark::RunConvertCommand(inputText, options, form.Conversions(), unused);
 
   brasslark::PreviewOptions preview;
   preview.InputPath = brasslark::ToBytes(world.Path("reference/") + QFileInfo(input).completeBaseName() + ".prg");

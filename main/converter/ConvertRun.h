@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/converter/RunPlan.h"
+#include "main/core/LogSink.h"
+
+namespace brasslark {
+
+// Byte buffers that every file of a run reuses. A batch asks for memory once
+// instead of once per file (handing it back after each file made the
+// allocator return it to the system and fault it in again), and bytes that a
+// file is about to overwrite are never cleared first.
+struct RunBuffers {
+  std::vector<uint8_t> Samples;
+  std::vector<uint8_t> Packed;
+  std::vector<uint8_t> Output;
+};
+
+// What the files of one run share: its plan, where it reports, the buffers,
+// and what it has said and written so far. A run is one Convert press of the
+// window, or the whole command line with all its inputs.
+struct ConvertRun {
+  ConvertRun(const RunPlan& plan, LogSink& sink) : Plan(plan), Sink(sink) {}
+
+  const RunPlan& Plan;
+  LogSink& Sink;
+  RunBuffers Buffers;
+  // Output paths written by the input being converted, to tell the user when
+  // a later match's output takes the place of an earlier one's.
+  std::set<std::string> WrittenOutputs;
+  // Whether the plan's warnings have been said, before the run's first file.
+  bool WarningsSaid = false;
+};
+
+// Says the plan's warnings, once in a run.
+void SayPlanWarnings(ConvertRun& run);
+
+}  // namespace brasslark

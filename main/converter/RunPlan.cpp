@@ -1,0 +1,55 @@
+#include "main/converter/RunPlan.h"
+
+#include <optional>
+
+#include "main/converter/OutputKinds.h"
+#include "main/converter/OutputRoom.h"
+#include "main/converter/Packing.h"
+#include "main/core/Files.h"
+#include "main/core/PathParts.h"
+#include "main/platform/PathSyntax.h"
+#include "main/player/PlayerImage.h"
+
+namespace brasslark {
+
+namespace {
+
+// A destination that names an existing folder but lacks the final separator
+// is meant as that folder; with the one-file option it names the common file.
+Destination DestinationOf(const std::string& text, bool oneFile, OutputTarget target) {
+  if (target == OutputTarget::Memory) return {DestinationKind::None, {}};
+  if (oneFile) return {DestinationKind::CommonFile, text};
+  if (platform::EndsWithSeparator(text)) return {DestinationKind::Folder, text};
+  if (!text.empty() && FolderExists(text)) return {DestinationKind::Folder, AsFolder(text)};
+  return {DestinationKind::NamePrefix, text};
+}
+
+}  // namespace
+
+RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions, OutputTarget target) {
+  RunPlan plan;
+  plan.Target = target;
+  plan.Output = DestinationOf(options.DestText, options.OneFile, target);
+  plan.Kind = options.Kind;
+  plan.Width = options.BitsPerSample;
+  plan.Player = PlayerCodeOf(options);
+  plan.Machine = options.Machine;
+  plan.Speed = SpeedChoiceOf(options.Speed, options.SpeedText);
+  plan.FlashColor = options.FlashColor;
+  plan.Level = options.Level;
+  plan.Conversion = conversions.CurrentConversion();
+  plan.ValueMap = conversions.ValueMap;
+  plan.SamplesKept = SamplesKept(plan.Kind, plan.Width, plan.Machine, plan.Conversion);
+  plan.CanPackAllOnes = CanPackAllOnes(plan.ValueMap, plan.Width);
+  plan.RoomLine = RoomLine(plan);
+  // Only a player plays at a speed and reads the player table.
+  if (TraitsOf(plan.Kind).HasPlayer) {
+    if (const std::optional<std::string> speed = SpeedTextWarning(plan.Speed, plan.Player, options.SpeedText)) {
+      plan.Warnings.push_back(*speed);
+    }
+    if (const std::optional<std::string> table = PlayerTableWarning(plan.Conversion)) plan.Warnings.push_back(*table);
+  }
+  return plan;
+}
+
+}  // namespace brasslark
