@@ -93,9 +93,14 @@ class SinkWorker : public QObject {
         },
         Qt::QueuedConnection);
     sink_->start(&buffer_);
-    if (sink_->error() != QAudio::NoError) {
-      End(ErrorText(sink_->error()));
-      GiveUp();
+    if (const QAudio::Error error = sink_->error(); error != QAudio::NoError) {
+      End(ErrorText(error));
+      // Qt's sink tells a connection that is not ready (the server is gone)
+      // as a fatal error, before it begins a stream: the output may answer
+      // again once Qt has connected anew. A stream it began and could not
+      // connect is an open error.
+      if (error == QAudio::OpenError) GiveUp();
+      return;
     }
     clock_.start();
   }
@@ -123,14 +128,14 @@ class SinkWorker : public QObject {
   void Ended(int sound, const QString& error);
 
  private:
-  // A sink that cannot start may have lost the sound server in the middle
-  // of its start: Qt's PulseAudio client then keeps the stream it had begun
-  // to make, with the stream's callbacks, in the connection that failed. The
-  // client tears that connection down later, from an event it has posted to
-  // this thread, and the stream's callback then asks the freed connection
-  // for its error, which aborts the program inside libpulse. So this thread
-  // runs no event again: it stays here until the process ends, and the
-  // output counts as gone.
+  // A sink whose stream could not be connected may have lost the sound
+  // server in the middle of its start: Qt's PulseAudio client then keeps the
+  // stream it had begun, with the stream's callbacks, in the connection that
+  // failed. The client tears that connection down later, from an event it
+  // has posted to this thread, and the stream's callback then asks the freed
+  // connection for its error, which aborts the program inside libpulse. So
+  // this thread runs no event again: it stays here until the process ends,
+  // and the output counts as gone.
   [[noreturn]] void GiveUp() {
     givenUp_ = true;
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));

@@ -17,9 +17,10 @@ class SinkWorker;
 // A sound server that goes away can hold the sink's thread inside the sound
 // system for good. A sound that neither starts nor ends within a few seconds
 // then ends with an error, every later one at once, and this object's end
-// does not wait for that thread. A sink that cannot start ends its sound with
-// an error, and every later one at once, too: its thread is given up, since
-// the sound system's own handling of that failure can abort the program.
+// does not wait for that thread. A sink whose stream cannot be connected ends
+// its sound with an error, and every later one at once, too: its thread is
+// given up, since the sound system's own handling of that failure can abort
+// the program.
 //
 // Once this object has ended, the process ends without the sound system's
 // teardown (platform::SkipEarlierExitHandlers), which is not safe to run.
