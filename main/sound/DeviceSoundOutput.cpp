@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "main/platform/Process.h"
+#include "main/sound/SoundThenSilence.h"
 
 namespace brasslark {
 
@@ -56,7 +56,7 @@ class SinkWorker : public QObject {
   Q_OBJECT
 
  public:
-  SinkWorker() : buffer_(this), clock_(this) {
+  SinkWorker() : source_(this), clock_(this) {
     clock_.setInterval(PositionIntervalMs);
     connect(&clock_, &QTimer::timeout, this, [this] { Follow(); });
   }
@@ -72,11 +72,7 @@ class SinkWorker : public QObject {
     playedMicroseconds_ = 0;
     started_ = false;
     taken_ = false;
-    const auto* samples = sound_.Samples.get();
-    bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(samples->data()),
-                                     static_cast<qsizetype>(samples->size() * sizeof(int16_t)));
-    buffer_.setBuffer(&bytes_);
-    buffer_.open(QIODevice::ReadOnly);
+    source_.Open(*sound_.Samples);
     QAudioFormat format;
     format.setSampleRate(sound_.Rate);
     format.setChannelCount(1);
@@ -92,7 +88,7 @@ class SinkWorker : public QObject {
           if (sink_ && id == id_) StateChanged(state);
         },
         Qt::QueuedConnection);
-    sink_->start(&buffer_);
+    sink_->start(&source_);
     if (const QAudio::Error error = sink_->error(); error != QAudio::NoError) {
       End(ErrorText(error));
       // Qt's sink tells a connection that is not ready (the server is gone)
@@ -114,7 +110,7 @@ class SinkWorker : public QObject {
     sink->disconnect(this);
     sink->stop();
     sink->deleteLater();
-    buffer_.close();
+    source_.close();
     emit Ended(id_, error);
   }
 
@@ -142,16 +138,7 @@ class SinkWorker : public QObject {
   }
 
   void StateChanged(QAudio::State state) {
-    if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-      End(ErrorText(sink_->error()));
-      return;
-    }
-    // Idle once every sample is taken; the output still holds the last of
-    // them, so the end comes when they have played.
-    if (state == QAudio::IdleState && buffer_.atEnd() && !taken_) {
-      taken_ = true;
-      drain_.start();
-    }
+    if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) End(ErrorText(sink_->error()));
   }
 
   void Follow() {
@@ -162,6 +149,12 @@ class SinkWorker : public QObject {
       started_ = true;
       emit Started(id_);
     }
+    // Once every sample is taken, the output still holds the last of them,
+    // so the end comes when they have played.
+    if (!taken_ && source_.SoundTaken()) {
+      taken_ = true;
+      drain_.start();
+    }
     const auto length = static_cast<qint64>(sound_.Seconds() * 1e6);
     if (taken_ && (played >= length || drain_.elapsed() > LongestDrainMs)) {
       playedMicroseconds_ = length;
@@ -171,8 +164,7 @@ class SinkWorker : public QObject {
 
   Sound sound_;
   int id_ = 0;
-  QByteArray bytes_;
-  QBuffer buffer_;
+  SoundThenSilence source_;
   std::unique_ptr<QAudioSink> sink_;
   QTimer clock_;
   QElapsedTimer drain_;
