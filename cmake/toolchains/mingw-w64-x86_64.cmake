@@ -46,9 +46,12 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(PKG_CONFIG_ARGN --static CACHE STRING "Arguments pkg-config is called with")
 
 # Programs are linked whole: the C and C++ runtimes and winpthreads go into
-# the .exe, which then loads only Windows' own DLLs.
+# the .exe, which then loads only Windows' own DLLs. So do DLLs and the
+# modules loaded at run time (Qt's plugins, the command line's sound
+# library), each with its own copy.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Test programs (gtest_discover_tests, ctest) run under wine where it is
 # installed; its prefix and debug channels come from the environment.
