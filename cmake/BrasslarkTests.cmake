@@ -10,9 +10,14 @@
 set(BRASSLARK_SKIPPED_EXIT_CODE 77)
 
 function(brasslark_add_test_suites target)
+  target_compile_definitions(${target} PRIVATE BRASSLARK_SKIPPED_EXIT_CODE=${BRASSLARK_SKIPPED_EXIT_CODE})
+  # A program built for another system (Windows) cannot be listed here;
+  # tools/test-windows runs it itself.
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
-  target_compile_definitions(${target} PRIVATE BRASSLARK_SKIPPED_EXIT_CODE=${BRASSLARK_SKIPPED_EXIT_CODE})
   add_custom_command(
     TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D SUITES_FILE=${suites_file}

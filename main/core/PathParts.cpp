@@ -12,7 +12,11 @@ std::string FolderPart(const std::string& path) {
 }
 
 std::string AsFolder(const std::string& path) {
-  return platform::EndsWithSeparator(path) ? path : path + platform::PreferredSeparator();
+  if (platform::EndsWithSeparator(path)) return path;
+  // Written as the user writes the path: with the separator already in it
+  // ("C:/music/out" takes "/" on Windows too), else the system's own.
+  const auto last = std::find_if(path.rbegin(), path.rend(), platform::IsSeparator);
+  return path + (last == path.rend() ? platform::PreferredSeparator() : *last);
 }
 
 }  // namespace brasslark

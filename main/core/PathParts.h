@@ -10,7 +10,7 @@ namespace brasslark {
 std::string FolderPart(const std::string& path);
 
 // The path of a folder as the user names one: with a separator at its end,
-// the system's own when it had none.
+// the one the path already holds, else the system's own.
 std::string AsFolder(const std::string& path);
 
 }  // namespace brasslark

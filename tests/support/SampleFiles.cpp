@@ -166,6 +166,22 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+std::string GenericUtf8(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string NormalPath(const std::string& path) { return GenericUtf8(FsPath(path).lexically_normal()); }
+
+bool NamesMayBeAnyBytes() {
+  try {
+    (void)FsPath("take\xff\xfe.raw").native();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 TempDir::TempDir() {
   // $TMPDIR, else the system's folder for temporary files (/tmp, or the
   // user's Temp folder on Windows).
@@ -177,7 +193,7 @@ TempDir::TempDir() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = "brasslark-test-" + std::to_string(random() % 1000000000000ULL);
     if (std::filesystem::create_directory(base / name, error)) {
-      path_ = Utf8(base / name) + "/";
+      path_ = GenericUtf8(base / name) + "/";
       return;
     }
   }
@@ -219,6 +235,17 @@ std::string ReadFileBytes(const std::string& path) {
 bool PathExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
+}
+
+bool MakeFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::create_directory(FsPath(path), error);
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+  std::error_code error;
+  std::filesystem::create_symlink(FsPath(target), FsPath(link), error);
+  return !error;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {

@@ -67,6 +67,16 @@ std::string ScreamSampleFile(const std::string& samples);
 // standard library takes one, and back.
 std::filesystem::path FsPath(const std::string& path);
 std::string Utf8(const std::filesystem::path& path);
+// The path with "/" between its parts, as the tests write paths (every
+// system takes it).
+std::string GenericUtf8(const std::filesystem::path& path);
+// Two spellings of one path ("a/b/../c" and "a/c"; on Windows "a/c" and
+// "a\\c") as one text, for comparing where a path leads rather than how it
+// is written.
+std::string NormalPath(const std::string& path);
+// False where file names are Unicode (Windows), so that a name of bytes that
+// are not UTF-8 cannot exist.
+bool NamesMayBeAnyBytes();
 
 // A fresh folder below $TMPDIR (or the system's folder for temporary files),
 // removed with everything in it when the object goes. Path() ends in "/"
@@ -89,6 +99,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The whole file; fails the running test (and returns "") when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 bool PathExists(const std::string& path);
+// Makes the folder at path; true when it was made.
+bool MakeFolder(const std::string& path);
+// Makes a symbolic link at link that leads to target; true when it was made.
+bool MakeSymbolicLink(const std::string& target, const std::string& link);
 // The names in a folder, "." and ".." left out, sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);
 

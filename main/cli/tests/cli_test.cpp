@@ -9,8 +9,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "main/conversions/ConversionState.h"
@@ -22,6 +20,7 @@
 #include "main/platform/SystemError.h"
 #include "support/CliRun.h"
 #include "support/SampleFiles.h"
+#include "support/ShellCommand.h"
 
 namespace brasslark {
 namespace {
@@ -710,6 +709,7 @@ TEST_F(CliTest, TooSmallFileIsLoggedAndCounted) {
 }
 
 TEST_F(CliTest, FileNamesThatAreNotUtf8PassThrough) {
+  if (!testsupport::NamesMayBeAnyBytes()) GTEST_SKIP() << "file names on this system are Unicode, never other bytes";
   const std::string name = "caf\xE9\xFF.raw";
   WriteFileBytes(Path(name), RampSamples(256));
   const CliRun run = RunCliCaptured(Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}" + name}));
@@ -812,33 +812,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the built program -----------------------------------------------------
 
-int ExitStatusOf(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int ExitStatusOf(const std::string& command) { return testsupport::ShellExitStatus(command); }
 
 TEST_F(CliTest, BuiltProgramReportsItsExitCodes) {
+  using testsupport::ShellCommandLine;
   const std::string program = BRASSLARK_CLI_PATH;
+  const std::string quiet = " >" + testsupport::NullDevice() + " 2>&1";
   const std::string help = Path("help.txt");
-  EXPECT_EQ(ExitStatusOf("'" + program + "' --help >'" + help + "' 2>&1"), 0);
+  EXPECT_EQ(ExitStatusOf(ShellCommandLine({program, "--help"}) + " >" + ShellCommandLine({help}) + " 2>&1"), 0);
   EXPECT_NE(ReadFileBytes(help).find("--dest"), std::string::npos);
-  EXPECT_EQ(ExitStatusOf("'" + program + "' -b 3 -d x y >/dev/null 2>&1"), 2);
-  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "' '" + Path("absent") +
-                         "' >/dev/null 2>&1"),
-            3);
-  EXPECT_EQ(ExitStatusOf("'" + program + "' --list --ini '" + Path("nowhere.ini") +
-                         "' >/dev/null 2>&1"),
-            1);
+  EXPECT_EQ(ExitStatusOf(ShellCommandLine({program, "-b", "3", "-d", "x", "y"}) + quiet), 2);
+  EXPECT_EQ(ExitStatusOf(ShellCommandLine({program, "--ini", ini_, "-d", dest_, Path("absent")}) + quiet), 3);
+  EXPECT_EQ(ExitStatusOf(ShellCommandLine({program, "--list", "--ini", Path("nowhere.ini")}) + quiet), 1);
   WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
   const std::string log = Path("log.txt");
-  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "/' '" +
-                         Path("ramp.wav") + "' >'" + log + "'"),
+  EXPECT_EQ(ExitStatusOf(ShellCommandLine({program, "--ini", ini_, "-d", dest_ + "/", Path("ramp.wav")}) + " >" +
+                         ShellCommandLine({log})),
             0);
   EXPECT_EQ(ReadFileBytes(log).rfind("Using conversion #1: 2 values\n" + ProgramRoomLine + "Opened file ", 0), 0u);
   EXPECT_TRUE(PathExists(dest_ + "ramp.prg"));
-  // A log that cannot be written is a failure, even though the output is.
-  EXPECT_EQ(ExitStatusOf("'" + program + "' --ini '" + ini_ + "' -d '" + dest_ + "' '" +
-                         Path("ramp.wav") + "' >/dev/full 2>/dev/null"),
+}
+
+// A log that cannot be written is a failure, even though the output is.
+TEST_F(CliTest, BuiltProgramFailsWhenItsLogCannotBeWritten) {
+  if (!PathExists("/dev/full")) GTEST_SKIP() << "this system has no device that is always full (/dev/full)";
+  WriteFileBytes(Path("ramp.wav"), WaveFile(RampSamples(300), WaveAt(8000)));
+  EXPECT_EQ(ExitStatusOf(testsupport::ShellCommandLine({BRASSLARK_CLI_PATH, "--ini", ini_, "-d", dest_,
+                                                        Path("ramp.wav")}) +
+                         " >/dev/full 2>" + testsupport::NullDevice()),
             1);
 }
 

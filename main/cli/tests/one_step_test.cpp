@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <numbers>
 #include <sndfile.h>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "support/CliRun.h"
 #include "support/OtherSoundFiles.h"
 #include "support/SampleFiles.h"
+#include "support/ShellCommand.h"
 
 namespace brasslark {
 namespace {
@@ -47,16 +47,6 @@ testsupport::SampleFunction Chord(double rate, double peak) {
   };
 }
 
-// Runs a command line and gives what it printed on stdout.
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return {};
-  std::string text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) text += buffer;
-  return text;
-}
-
 struct Measured {
   double Preview = 0.0;  // the player's band, dB
   double Bound = 0.0;
@@ -65,8 +55,8 @@ struct Measured {
 // The preview against the recording as prepared, and the bound, for
 // conversion 1 at speed $80.
 Measured MeasureAgainstTheBound(const std::string& recording, const std::string& preview) {
-  const std::string text = Output("'" BRASSLARK_SNR_PATH "' '" + recording + "' '$80' '" + Definitions + "' 1 '" +
-                                  preview + "'");
+  const std::string text = testsupport::ShellOutput(
+      testsupport::ShellCommandLine({BRASSLARK_SNR_PATH, recording, "$80", Definitions, "1", preview}));
   std::istringstream lines(text);
   std::string name;
   double full = 0.0;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sndfile.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "main/converter/InputFormat.h"
@@ -188,7 +188,10 @@ TEST_P(PrepareRefuses, WithOneLineExitOneAndNothingWritten) {
   TempDir folder;
   const std::string input = StereoRecording(folder, 1.0, "tone.wav");
   testsupport::WriteFileBytes(folder / "notes.txt", "no sound here\n");
-  ASSERT_EQ(::symlink((folder / "tone.wav").c_str(), (folder / "link.wav").c_str()), 0);
+  const bool linked = testsupport::MakeSymbolicLink(folder / "tone.wav", folder / "link.wav");
+  const bool needsLink = std::any_of(GetParam().Arguments.begin(), GetParam().Arguments.end(),
+                                     [](const std::string& argument) { return argument.find("link.wav") != std::string::npos; });
+  if (needsLink && !linked) GTEST_SKIP() << "this system does not let the user make symbolic links";
   const std::string output = folder / "out.wav";
   // An existing output stays as it was.
   testsupport::WriteFileBytes(output, "old contents");
@@ -204,8 +207,9 @@ TEST_P(PrepareRefuses, WithOneLineExitOneAndNothingWritten) {
   EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
   EXPECT_EQ(ReadFileBytes(output), "old contents");
   EXPECT_EQ(ReadFileBytes(input).substr(0, 4), "RIFF");
-  EXPECT_EQ(testsupport::FolderEntries(folder.Path()),
-            (std::vector<std::string>{"link.wav", "notes.txt", "out.wav", "tone.wav"}));
+  std::vector<std::string> entries{"notes.txt", "out.wav", "tone.wav"};
+  if (linked) entries.insert(entries.begin(), "link.wav");
+  EXPECT_EQ(testsupport::FolderEntries(folder.Path()), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -80,7 +80,7 @@ class RecordingDataName : public ::testing::TestWithParam<DataNameCase> {};
 TEST_P(RecordingDataName, TakesBinInPlaceOfTheExtension) {
   TempDir folder;
   const std::string input = Recording(folder, GetParam().Input, GetParam().Format, 22050);
-  ASSERT_EQ(::mkdir((folder / "out").c_str(), 0777), 0);
+  ASSERT_TRUE(testsupport::MakeFolder(folder / "out"));
   const CliRun run = RunCliCaptured({"-q", "--ini", Definitions, "-k", "data", "-d", folder / "out/", input});
   EXPECT_EQ(run.Code, 0) << run.Err;
   EXPECT_EQ(testsupport::FolderEntries(folder / "out"), std::vector<std::string>{GetParam().Output});

@@ -242,7 +242,8 @@ TEST_P(ConversionsPathBesideTest, PrefersTheFileBesideTheExecutable) {
   if (GetParam().Beside) testsupport::WriteFileBytes(prefix / "bin/convert.ini", "beside\r\n");
   if (GetParam().Installed) testsupport::WriteFileBytes(prefix / "share/brasslark/convert.ini", "installed\r\n");
   for (const std::string& folder : {prefix / "bin", prefix / "bin/"}) {
-    EXPECT_EQ(ConversionsPathBeside(folder), prefix / GetParam().Expected) << folder;
+    EXPECT_EQ(testsupport::NormalPath(ConversionsPathBeside(folder)), testsupport::NormalPath(prefix / GetParam().Expected))
+        << folder;
   }
 }
 
@@ -259,7 +260,8 @@ TEST(ConversionsPathBeside, AFolderNamedConvertIniIsPassedOver) {
   std::filesystem::create_directories(prefix / "bin/convert.ini");
   std::filesystem::create_directories(prefix / "share/brasslark");
   testsupport::WriteFileBytes(prefix / "share/brasslark/convert.ini", "installed\r\n");
-  EXPECT_EQ(ConversionsPathBeside(prefix / "bin"), prefix / "share/brasslark/convert.ini");
+  EXPECT_EQ(testsupport::NormalPath(ConversionsPathBeside(prefix / "bin")),
+            testsupport::NormalPath(prefix / "share/brasslark/convert.ini"));
 }
 
 }  // namespace

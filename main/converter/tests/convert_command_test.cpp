@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "main/converter/ConvertCommand.h"
@@ -15,6 +14,7 @@
 #include "main/core/LogSink.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
+#include "main/platform/PathSyntax.h"
 #include "support/ConvertHarness.h"
 #include "support/SampleFiles.h"
 
@@ -29,8 +29,8 @@ class ConvertCommandTest : public ::testing::Test {
   ConvertCommandTest() {
     options_.DestText = dir_ / "out/";
     options_.Kind = OutputKind::Data;
-    ::mkdir((dir_ / "in").c_str(), 0777);
-    ::mkdir((dir_ / "out").c_str(), 0777);
+    testsupport::MakeFolder(dir_ / "in");
+    testsupport::MakeFolder(dir_ / "out");
   }
 
   // Writes a raw input into in/ and returns its path.
@@ -84,7 +84,7 @@ TEST_F(ConvertCommandTest, PatternCountsDotEntriesAndConvertsInNameOrder) {
 
 TEST_F(ConvertCommandTest, FolderAmongMatchesIsCountedSilently) {
   const std::string a = Input("a.raw", ConstantSamples(256, 0x10));
-  ::mkdir((dir_ / "in/b.raw").c_str(), 0777);
+  testsupport::MakeFolder(dir_ / "in/b.raw");
   EXPECT_EQ(Run(dir_ / "in/?.raw"), Join({Room(), FileLines(a, "256", "Raw file", "Opened " + options_.DestText +
                                                                                "a.raw (new file)."),
                                           {"2 file(s) processed."}}));
@@ -123,8 +123,7 @@ TEST_F(ConvertCommandTest, StopEndsAPatternBeforeTheNextFile) {
                               {"Warning: stopped by the user after 2 of 3 file(s)."}}));
   EXPECT_EQ(progress.reports, (std::vector<std::string>{"0/3", "1/3", "2/3"}));
   EXPECT_EQ(ReadFileBytes(out + "b.raw"), ConstantSamples(256, 0x02));
-  struct stat info;
-  EXPECT_NE(::stat((out + "c.raw").c_str(), &info), 0);
+  EXPECT_FALSE(testsupport::PathExists(out + "c.raw"));
 }
 
 TEST_F(ConvertCommandTest, ProgressOfAWholePatternAndOfOneFile) {
@@ -144,17 +143,35 @@ TEST_F(ConvertCommandTest, ProgressOfAWholePatternAndOfOneFile) {
   EXPECT_EQ(sink.lines.back(), "");
 }
 
+// What a case needs of the system's file names.
+enum class NameRule { Any, CaseMatters, CaseIgnored, BackslashInNames };
+
 struct PatternCase {
   const char* name;
   std::vector<std::string> files;
   const char* pattern;  // behind "in/"
   std::vector<std::string> converted;
   int count;
+  NameRule rule = NameRule::Any;
 };
 
 class PatternTest : public ConvertCommandTest, public ::testing::WithParamInterface<PatternCase> {};
 
 TEST_P(PatternTest, MatchesNamesLikeThePlatform) {
+  const bool caseIgnored = brasslark::platform::SameFileName("a", "A");
+  switch (GetParam().rule) {
+    case NameRule::Any:
+      break;
+    case NameRule::CaseMatters:
+      if (caseIgnored) GTEST_SKIP() << "file names on this system ignore case";
+      break;
+    case NameRule::CaseIgnored:
+      if (!caseIgnored) GTEST_SKIP() << "file names on this system keep case apart";
+      break;
+    case NameRule::BackslashInNames:
+      if (brasslark::platform::IsSeparator('\\')) GTEST_SKIP() << "\"\\\" separates folders on this system";
+      break;
+  }
   for (const std::string& name : GetParam().files) Input(name, ConstantSamples(100, 0));
   const std::vector<std::string> lines = Run(dir_ / "in/" + GetParam().pattern);
   std::vector<std::string> opened;
@@ -168,12 +185,16 @@ TEST_P(PatternTest, MatchesNamesLikeThePlatform) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, PatternTest,
     ::testing::Values(PatternCase{"NoMatch", {"a.raw"}, "*.wav", {}, 0},
-                      PatternCase{"CaseMatters", {"A.raw", "a.raw", "b.RAW"}, "*.raw", {"A.raw", "a.raw"}, 2},
+                      PatternCase{"CaseMatters", {"A.raw", "a.raw", "b.RAW"}, "*.raw", {"A.raw", "a.raw"}, 2,
+                                  NameRule::CaseMatters},
+                      PatternCase{"CaseIsIgnored", {"A.raw", "b.RAW", "c.wav"}, "*.raw", {"A.raw", "b.RAW"}, 2,
+                                  NameRule::CaseIgnored},
                       PatternCase{"QuestionMarkIsOneCharacter", {"a1.raw", "a12.raw"}, "a?.raw", {"a1.raw"}, 1},
                       PatternCase{"StarMatchesDotFiles", {".hidden"}, "*", {".hidden"}, 3},
                       PatternCase{"DotsMatchQuestionMarks", {"abc"}, "?*", {"abc"}, 3},
                       PatternCase{"BracketsAreLiteral", {"[x].raw", "x.raw"}, "[x]*", {"[x].raw"}, 1},
-                      PatternCase{"BackslashIsLiteral", {"a\\b.raw", "ab.raw"}, "a\\*", {"a\\b.raw"}, 1},
+                      PatternCase{"BackslashIsLiteral", {"a\\b.raw", "ab.raw"}, "a\\*", {"a\\b.raw"}, 1,
+                                  NameRule::BackslashInNames},
                       // A temporary file left beside an output by a killed run
                       // is no input; names merely like it are.
                       PatternCase{"LeftoverTemporaryFilesAreNoInputs",

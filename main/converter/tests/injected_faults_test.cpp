@@ -18,8 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <climits>
 #include <vector>
 
 #include "main/converter/ConvertOptions.h"
@@ -51,16 +50,16 @@ const std::string OldCommon = "the common file as it was";
 // Every file below folder, by path, with its bytes.
 std::map<std::string, std::string> FilesBelow(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(folder))) {
+    if (entry.is_regular_file()) files[GenericUtf8(entry.path())] = ReadFileBytes(GenericUtf8(entry.path()));
   }
   return files;
 }
 
 std::vector<std::string> TemporaryFilesBelow(const std::string& folder) {
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (brasslark::IsTemporaryFileName(entry.path().filename().string())) found.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(folder))) {
+    if (brasslark::IsTemporaryFileName(Utf8(entry.path().filename()))) found.push_back(GenericUtf8(entry.path()));
   }
   return found;
 }
@@ -87,8 +86,8 @@ class InjectedFaultTest : public testing::TestWithParam<KindCase> {
   void MakeFolder() {
     std::filesystem::remove_all(dir_ / "in");
     std::filesystem::remove_all(dir_ / "out");
-    ::mkdir((dir_ / "in").c_str(), 0777);
-    ::mkdir((dir_ / "out").c_str(), 0777);
+    testsupport::MakeFolder(dir_ / "in");
+    testsupport::MakeFolder(dir_ / "out");
     WriteFileBytes(dir_ / "in/a.wav", WaveFile(SineSamples(3000)));
     WriteFileBytes(dir_ / "in/b.raw", NoiseSamples(2000));
     WriteFileBytes(dir_ / "in/c.its", ImpulseSampleFile(RampSamples(700)));
@@ -207,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InjectedFaultTest,
 class FileSystemEdgeTest : public testing::Test {
  protected:
   FileSystemEdgeTest() {
-    ::mkdir((dir_ / "in").c_str(), 0777);
-    ::mkdir((dir_ / "out").c_str(), 0777);
+    testsupport::MakeFolder(dir_ / "in");
+    testsupport::MakeFolder(dir_ / "out");
     options_.Kind = OutputKind::Data;
     options_.DestText = dir_ / "out/";
   }
@@ -282,6 +281,7 @@ TEST_F(FileSystemEdgeTest, CommonFileMadeMeanwhileByAnotherIsAppendedTo) {
 }
 
 TEST_F(FileSystemEdgeTest, NameThatIsNotUtf8IsKeptByteForByte) {
+  if (!testsupport::NamesMayBeAnyBytes()) GTEST_SKIP() << "file names on this system are Unicode, never other bytes";
   const std::string name = "take\xff\xfe\x80.raw";
   WriteFileBytes(dir_ / "in/" + name, RampSamples(300));
   inputText_ = dir_ / "in/take*";
@@ -319,6 +319,12 @@ void PrintTo(const MovedFolderCase& c, std::ostream* out) { *out << c.Name; }
 class MovedFolderTest : public FileSystemEdgeTest, public testing::WithParamInterface<MovedFolderCase> {};
 
 TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
+#ifdef _WIN32
+  // A folder that holds an open file cannot be moved on Windows; one whose
+  // only open handle is the program's is followed by it there, but wine,
+  // which runs these tests, finds such a handle by the folder's old path.
+  GTEST_SKIP() << "wine follows a moved folder by its old path, which Windows does not";
+#endif
   const MovedFolderCase& c = GetParam();
   WriteFileBytes(dir_ / "in/a.raw", RampSamples(300));
   WriteFileBytes(dir_ / "in/b.raw", NoiseSamples(400));
@@ -327,7 +333,7 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
   std::map<std::string, std::string> converted;
   ConvertOptions alone = options_;
   alone.DestText = dir_ / "alone/";
-  ::mkdir(alone.DestText.c_str(), 0777);
+  testsupport::MakeFolder(alone.DestText);
   RunConvert(inputText_, alone, conversions_);
   for (const char* name : {"a.raw", "b.raw"}) converted[name] = ReadFileBytes(alone.DestText + name);
   std::filesystem::remove_all(alone.DestText);
@@ -342,8 +348,8 @@ TEST_P(MovedFolderTest, EveryOutputIsWholeWhereverItsFolderWent) {
     int seen = 0;
     ScopedFileOperationHook hook([&](FileOperation operation) {
       if (operation != c.MovedAt || ++seen != c.Occurrence) return SystemError();
-      EXPECT_EQ(::rename(out.c_str(), moved.c_str()), 0);
-      if (c.NewFolderInItsPlace) ::mkdir(out.c_str(), 0777);
+      EXPECT_EQ(std::rename(out.c_str(), moved.c_str()), 0);
+      if (c.NewFolderInItsPlace) testsupport::MakeFolder(out);
       return SystemError::Of(c.FailWith);
     });
     try {
@@ -409,12 +415,20 @@ struct LongPathCase {
   bool OneFile;
 };
 
+// The longest path the system takes: Windows' NT names, which the program
+// uses, go far beyond its old 260 characters (MAX_PATH).
+#ifdef _WIN32
+constexpr std::size_t LongestPath = 32767;
+#else
+constexpr std::size_t LongestPath = PATH_MAX;
+#endif
+
 class LongPathTest : public FileSystemEdgeTest, public testing::WithParamInterface<LongPathCase> {};
 
 TEST_P(LongPathTest, EndsTheCommandWithTheSystemsReason) {
   // Longer than any path the system takes, though every part of it is short.
   std::string tooLong = dir_.Path();
-  while (tooLong.size() <= PATH_MAX) tooLong += std::string(200, 'd') + "/";
+  while (tooLong.size() <= LongestPath) tooLong += std::string(200, 'd') + "/";
   const std::string input = dir_ / "in/a.raw";
   WriteFileBytes(input, RampSamples(300));
   options_.OneFile = GetParam().OneFile;

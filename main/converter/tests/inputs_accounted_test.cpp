@@ -7,8 +7,6 @@
 
 #include <functional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "main/converter/ConvertCommand.h"
@@ -84,7 +82,9 @@ std::vector<AccountCase> Cases() {
       {"OutputIsALinkToTheInput",
        [](const TempDir& dir) {
          OneRawInput(dir);
-         ASSERT_EQ(::symlink((dir / "in/a.raw").c_str(), (dir / "out/a.raw").c_str()), 0);
+         if (!testsupport::MakeSymbolicLink(dir / "in/a.raw", dir / "out/a.raw")) {
+           GTEST_SKIP() << "this system does not let the user make symbolic links";
+         }
        },
        Defaults, "{d}in/a.raw",
        {"Opened file {d}in/a.raw", "File size  : 256", "Raw file",
@@ -119,7 +119,7 @@ std::vector<AccountCase> Cases() {
       {"FolderWithADotWithoutSlash",
        [](const TempDir& dir) {
          WriteFileBytes(dir / "in/in", RawInput);
-         ::mkdir((dir / "takes.2").c_str(), 0777);
+         testsupport::MakeFolder(dir / "takes.2");
        },
        [](ConvertOptions& o) { o.Kind = OutputKind::Program, o.DestText = "{d}takes.2"; }, "{d}in/in",
        RawFileLines("{d}in/in", "Opened {d}takes.2/in (new file)."), 1, 0},
@@ -133,9 +133,10 @@ class InputsAccountedTest : public ::testing::TestWithParam<AccountCase> {};
 TEST_P(InputsAccountedTest, EveryInputIsConvertedOrNamed) {
   const AccountCase& c = GetParam();
   TempDir dir;
-  ::mkdir((dir / "in").c_str(), 0777);
-  ::mkdir((dir / "out").c_str(), 0777);
+  testsupport::MakeFolder(dir / "in");
+  testsupport::MakeFolder(dir / "out");
   c.prepare(dir);
+  if (IsSkipped()) return;
   ConvertOptions options;
   options.Kind = OutputKind::Data;
   options.DestText = "{d}out/";
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, InputsAccountedTest, ::testing::ValuesIn(Cases(
 // folder: a folder there fails as a file and is not written into.
 TEST(OneFileDestination, FolderWithoutSlashIsNoFolder) {
   TempDir dir;
-  ::mkdir((dir / "out").c_str(), 0777);
+  testsupport::MakeFolder(dir / "out");
   WriteFileBytes(dir / "a.raw", RawInput);
   ConvertOptions options;
   options.Kind = OutputKind::Data;

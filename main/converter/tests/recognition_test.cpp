@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "main/converter/ConvertOptions.h"
@@ -213,7 +212,7 @@ TEST_P(RecognitionTest, LogsFormatAndConvertsItsData) {
   TempDir dir;
   const std::string input = dir / "sample";
   WriteFileBytes(input, c.file);
-  ::mkdir((dir / "out").c_str(), 0777);
+  testsupport::MakeFolder(dir / "out");
   brasslark::ConvertOptions options;
   const std::string inputText = input;
   options.DestText = dir / "out/";
