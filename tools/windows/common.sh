@@ -152,3 +152,44 @@ windows_cache_ready() {
 windows_cache_seal() {
   date -u +%Y-%m-%dT%H:%M:%SZ >"$1/.brasslark-complete"
 }
+
+# What the Windows build needs from Debian: the cross compiler, the build
+# tools, and wine to run what was built.
+windows_build_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler, with std::thread
+  cmake make pkg-config dpkg-dev xz-utils bzip2           # the build, and apt-get source's unpacking
+  wine64 wine                                             # running the Windows programs and tests
+  zip unzip python3                                       # the zip; reading the tests' XML reports
+  sox libsox-fmt-mp3                                      # the inputs the Windows and Linux builds convert
+)
+
+# Settings of the Windows build that a caller may add to before
+# windows_build, such as -DBRASSLARK_QT=ON with Qt's prefix in
+# BRASSLARK_WINDOWS_PREFIX.
+windows_cmake_settings=(-DBRASSLARK_QT=OFF)
+
+#   windows_build BUILD_DIR PREFIXES TARGET...
+# Configures BUILD_DIR for Windows (the toolchain file; PREFIXES, colon-
+# separated, hold the libraries) and builds the targets, all of them in
+# parallel.
+windows_build() {
+  local build_dir=$1 prefixes=$2
+  shift 2
+  local targets=()
+  local target
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake -S "$windows_repository" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" \
+    -DBRASSLARK_WINDOWS_PREFIX="$prefixes" -DCMAKE_BUILD_TYPE=Release "${windows_cmake_settings[@]}" >/dev/null
+  cmake --build "$build_dir" "${targets[@]}" -j "$(nproc)"
+}
+
+#   windows_wine_prefix
+# Makes a wine prefix of this run's own in a fresh folder, sets WINEPREFIX
+# and WINEDEBUG=-all for what follows, and stops that prefix's wine server
+# when the script exits. Prints nothing.
+windows_wine_prefix() {
+  windows_wine_folder=$(mktemp -d "${TMPDIR:-/tmp}/brasslark-wine.XXXXXX")
+  export WINEPREFIX=$windows_wine_folder/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  trap 'WINEPREFIX=$windows_wine_folder/prefix wineserver -k 2>/dev/null || true; rm -rf "$windows_wine_folder"' EXIT
+  wineboot -i >/dev/null 2>&1
+}
