@@ -53,9 +53,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Test programs (gtest_discover_tests, ctest) run under wine where it is
-# installed; its prefix and debug channels come from the environment.
-find_program(BRASSLARK_WINE NAMES wine64 wine)
-if(BRASSLARK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRASSLARK_WINE})
-endif()
+# No CMAKE_CROSSCOMPILING_EMULATOR: nothing built here is run by the build
+# (tools/test-windows runs the programs under wine in a prefix of its own),
+# and a library's configure check must not start wine in the user's prefix.
