@@ -66,8 +66,12 @@ const char* const Description =
 const char* const Footer =
     "Each INPUT is one file, or a pattern holding \"*\" or \"?\" (quoted, it is\n"
     "matched in name order; unquoted, the shell expands it); each is converted as\n"
-    "one Convert press of the window, in the order given. The --dest text is used\n"
-    "as a prefix; an existing folder named without the final \"/\" is that folder.\n"
+    "one Convert press of the window, in the order given, all in one run: what is\n"
+    "said of the options alone is said once, and an input whose output another\n"
+    "input of the run has written is not converted.\n"
+    "Without --dest each output goes beside its input. A --dest text that ends in\n"
+    "\"/\", or names an existing folder, is that folder; any other begins the name\n"
+    "of every output (-d take- gives take-song.prg), with a warning.\n"
     "\n"
     "Two more commands, each with its own --help:\n"
     "  brasslark-cli prepare IN -o OUT.wav    any recording to an 8-bit WAVE file\n"
@@ -76,15 +80,17 @@ const char* const Footer =
     "An input file named prepare or preview is converted as ./prepare or ./preview.\n"
     "\n"
     "Exit status: 0 every input converted; 3 finished, but some input was not\n"
-    "(missing, a folder, too small, refused, its own output, a pattern that\n"
-    "matched no file, or data or asm output that holds every byte, so no end\n"
-    "marker is free), told on stderr as \"N of M inputs were not converted\";\n"
+    "(missing, a folder, too small, refused, its own output, an output another\n"
+    "input wrote, a pattern that matched no file, or data or asm output that\n"
+    "holds every byte, so no end marker is free), told on stderr as \"N of M\n"
+    "inputs were not converted\";\n"
     "1 an error ended the command; 2 bad usage. With -q, stdout stays empty and\n"
     "warnings and errors still go to stderr.\n";
 
 const char* const Examples =
     "Examples:\n"
     "  brasslark-cli --list\n"
+    "  brasslark-cli song.flac                          song.prg beside song.flac\n"
     "  brasslark-cli -c 2 -d out/ 'samples/*.wav'      a program per sample in out/\n"
     "  brasslark-cli -k data -d out kick.wav snare.wav  data for two samples in out/\n"
     "  brasslark-cli -k asm -b 8 -1 -d kit.asm 'kit/*.raw'   one source file for a kit\n";
@@ -159,8 +165,9 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
       ->check(machines);
   app.add_option("-d,--dest", arguments.Dest,
                  "Destination, as the window's destination box\n"
-                 "holds it: a folder prefix ending in \"/\", or\n"
-                 "with --one-file the common file's path")
+                 "holds it: a folder ending in \"/\", a name prefix,\n"
+                 "or with --one-file the common file's path\n"
+                 "(default: each output beside its input)")
       ->type_name("TEXT");
   app.add_flag("-1,--one-file", arguments.OneFile,
                "Append every input's complete output to the\none file named by --dest");
@@ -275,8 +282,10 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   for (const std::string& input : arguments.Inputs) {
     if (input.empty()) throw CLI::ValidationError("INPUT must not be empty");
   }
-  if (!arguments.HasDest) throw CLI::ValidationError("--dest is required");
-  if (arguments.Dest.empty()) throw CLI::ValidationError("--dest must not be empty");
+  if (arguments.HasDest && arguments.Dest.empty()) throw CLI::ValidationError("--dest must not be empty");
+  if (arguments.OneFile && !arguments.HasDest) {
+    throw CLI::ValidationError("--one-file", "the common file needs a name: give it with --dest");
+  }
 
   // Loading and selecting report through a sink; their lines are held back
   // until the conversion and width are known to be allowed, so a refused

@@ -86,7 +86,6 @@ ConvertSummary ConvertInput(ConvertRun& run, const std::string& inputText, Conve
   LogSink& sink = run.Sink;
   sink.Log(run.Plan.RoomLine);
   SayPlanWarnings(run);
-  run.WrittenOutputs.clear();
   ConvertSummary summary;
   const auto convert = [&](const std::string& path, std::optional<InputFile> input) {
     ++summary.Inputs;

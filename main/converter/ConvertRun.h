@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "main/converter/RunPlan.h"
 #include "main/core/LogSink.h"
+#include "main/platform/FileSystem.h"
 
 namespace brasslark {
 
@@ -20,6 +21,12 @@ struct RunBuffers {
   std::vector<uint8_t> Output;
 };
 
+// An output of the run, and the input it was written for.
+struct WrittenOutput {
+  std::string Input;
+  platform::FileIdentity InputIdentity;
+};
+
 // What the files of one run share: its plan, where it reports, the buffers,
 // and what it has said and written so far. A run is one Convert press of the
 // window, or the whole command line with all its inputs.
@@ -29,11 +36,15 @@ struct ConvertRun {
   const RunPlan& Plan;
   LogSink& Sink;
   RunBuffers Buffers;
-  // Output paths written by the input being converted, to tell the user when
-  // a later match's output takes the place of an earlier one's.
-  std::set<std::string> WrittenOutputs;
+  // The outputs written so far (by their PathKey), each with the input it was
+  // written for: a later input whose output would take the place of one of
+  // them is not converted.
+  std::map<std::string, WrittenOutput> Outputs;
   // Whether the plan's warnings have been said, before the run's first file.
   bool WarningsSaid = false;
+  // Whether the run has said that the common file holds programs back to
+  // back.
+  bool ProgramsAppendedSaid = false;
 };
 
 // Says the plan's warnings, once in a run.

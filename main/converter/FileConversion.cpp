@@ -18,6 +18,7 @@
 #include "main/converter/RecordingLevel.h"
 #include "main/core/FileError.h"
 #include "main/core/PathParts.h"
+#include "main/platform/PathSyntax.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
 
@@ -217,10 +218,20 @@ bool FileConversion::ConvertData() {
   const bool oneFile = run_.Plan.Output.Kind == DestinationKind::CommonFile;
   if (!oneFile) outputPlace_.emplace(OutputPlace::Find(output));
   if (outputPlace_ ? outputPlace_->Holds(input_->Identity()) : input_->IsSameFileAs(output)) {
-    run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted.");
+    const bool beside = run_.Plan.Output.Kind == DestinationKind::BesideInput;
+    run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted." +
+                   (beside ? " Name a destination folder (--dest) to convert it there." : ""));
     input_->Close();
     return false;
   }
+  // One run never writes over its own outputs; appending is what the common
+  // file is for.
+  const std::string outputKey = platform::PathKey(output);
+  if (!oneFile && SaidWrittenAlready(outputKey, output)) {
+    input_->Close();
+    return false;
+  }
+  const platform::FileIdentity inputIdentity = input_->Identity();
   // The whole input is read and closed before any output is opened.
   ReadSamples();
   bool playsAsItShould = false;
@@ -230,9 +241,22 @@ bool FileConversion::ConvertData() {
     if (std::optional<FileError> cause = DestinationCause(error, run_.Plan.Output, output)) throw *cause;
     throw;
   }
+  if (!oneFile) run_.Outputs.emplace(outputKey, WrittenOutput{fileName_, inputIdentity});
   Log("Finished.");
   Log("");
   return playsAsItShould;
+}
+
+bool FileConversion::SaidWrittenAlready(const std::string& outputKey, const std::string& output) {
+  const auto earlier = run_.Outputs.find(outputKey);
+  if (earlier == run_.Outputs.end()) return false;
+  if (earlier->second.InputIdentity == input_->Identity()) {
+    run_.Sink.Warn(fileName_ + " was converted already in this run (to " + output + "); it is not converted again.");
+  } else {
+    run_.Sink.Warn(output + ", the output of " + fileName_ + ", was written for " + earlier->second.Input +
+                   " already in this run; " + fileName_ + " is not converted.");
+  }
+  return true;
 }
 
 bool FileConversion::WriteOutput() {
@@ -301,14 +325,18 @@ void FileConversion::OpenOutput() {
   if (destination.Kind == DestinationKind::CommonFile) {
     outputFile_.emplace(OutputFile::Append(destination.Text));
     Log("Writing to " + destination.Text + (outputFile_->CreatedNew() ? " (new file)." : " (append)."));
+    // The machine loads a program file whole but runs only the program at
+    // its start; the rest is data it never reaches.
+    if (run_.Plan.Kind == OutputKind::Program && outputFile_->AppendsBehindBytes() && !run_.ProgramsAppendedSaid) {
+      run_.ProgramsAppendedSaid = true;
+      run_.Sink.Warn(destination.Text + " now holds more than one program, but the machine loads and runs only the "
+                     "first of them; convert without All into 1 file (--one-file) to get a program for each input.");
+    }
     return;
   }
   const std::string path = OutputPath();
   outputFile_.emplace(OutputFile::Replace(std::move(*outputPlace_)));
   Log("Opened " + path + " (new file).");
-  if (!run_.WrittenOutputs.insert(path).second) {
-    run_.Sink.Warn(path + " was already written in this run and has been replaced.");
-  }
 }
 
 std::span<uint8_t> FileConversion::PackData(const SampleValueTable& values) {

@@ -60,6 +60,9 @@ class FileConversion {
   // Takes the samples the output keeps (from the front when they lie in it)
   // and closes the input.
   void ReadSamples();
+  // True, with a warning, when an earlier input of the run has been written
+  // to output (outputKey is its PathKey).
+  bool SaidWrittenAlready(const std::string& outputKey, const std::string& output);
   // Opens the output, makes it (MakeOutput) and commits it.
   bool WriteOutput();
   void OpenOutput();

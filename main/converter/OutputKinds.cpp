@@ -25,7 +25,9 @@ const OutputKindTraits& TraitsOf(OutputKind kind) {
 
 std::string OutputPathFor(const Destination& destination, OutputKind kind, const std::string& inputName,
                           InputKind input) {
-  const std::string path = destination.Text + BaseName(inputName);
+  const std::string folder =
+      destination.Kind == DestinationKind::BesideInput ? FolderPart(inputName) : destination.Text;
+  const std::string path = folder + BaseName(inputName);
   std::string_view extension = TraitsOf(kind).Extension;
   if (extension.empty() && input == InputKind::Recording) extension = DecodedDataExtension;
   return extension.empty() ? path : WithExtension(path, std::string(extension));

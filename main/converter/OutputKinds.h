@@ -25,8 +25,9 @@ const OutputKindTraits& TraitsOf(OutputKind kind);
 enum class InputKind { Samples, Recording };
 
 // The output path of one input when every input gets its own file (a
-// destination folder or name prefix): the destination text followed by the
-// input's base name, with the kind's extension ("prg" for programs, "asm" for
+// destination folder or name prefix, or beside the input): the destination
+// text (or the input's folder) followed by the input's base name, with the
+// kind's extension ("prg" for programs, "asm" for
 // source text); data keeps the input's name, but for a recording, whose name
 // ("song.flac") would tell a reader of the data a lie, "bin" takes the place
 // of its extension.

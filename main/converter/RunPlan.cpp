@@ -16,12 +16,21 @@ namespace {
 
 // A destination that names an existing folder but lacks the final separator
 // is meant as that folder; with the one-file option it names the common file.
+// Without one, as the common audio encoders do, each output goes beside its
+// input.
 Destination DestinationOf(const std::string& text, bool oneFile, OutputTarget target) {
   if (target == OutputTarget::Memory) return {DestinationKind::None, {}};
   if (oneFile) return {DestinationKind::CommonFile, text};
+  if (text.empty()) return {DestinationKind::BesideInput, {}};
   if (platform::EndsWithSeparator(text)) return {DestinationKind::Folder, text};
-  if (!text.empty() && FolderExists(text)) return {DestinationKind::Folder, AsFolder(text)};
+  if (FolderExists(text)) return {DestinationKind::Folder, AsFolder(text)};
   return {DestinationKind::NamePrefix, text};
+}
+
+// "-d mytune" writing mytunespeech.prg should be no surprise.
+std::string PrefixWarning(const std::string& text) {
+  return "the destination " + text + " names no folder, so every output's name begins with it (" + text +
+         " followed by the input's name); to write into a folder, name one that exists.";
 }
 
 }  // namespace
@@ -42,6 +51,7 @@ RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions
   plan.SamplesKept = SamplesKept(plan.Kind, plan.Width, plan.Machine, plan.Conversion);
   plan.CanPackAllOnes = CanPackAllOnes(plan.ValueMap, plan.Width);
   plan.RoomLine = RoomLine(plan);
+  if (plan.Output.Kind == DestinationKind::NamePrefix) plan.Warnings.push_back(PrefixWarning(plan.Output.Text));
   // Only a player plays at a speed and reads the player table.
   if (TraitsOf(plan.Kind).HasPlayer) {
     if (const std::optional<std::string> speed = SpeedTextWarning(plan.Speed, plan.Player, options.SpeedText)) {

@@ -20,10 +20,11 @@ enum class OutputTarget { File, Memory };
 
 // What a run's destination text names.
 enum class DestinationKind {
-  Folder,      // every output into one folder; Text ends in a separator
-  NamePrefix,  // every output's path is Text followed by the output's own name
-  CommonFile,  // every input's complete output appended to the one file Text
-  None,        // outputs made in memory, no file named
+  Folder,       // every output into one folder; Text ends in a separator
+  NamePrefix,   // every output's path is Text followed by the output's own name
+  CommonFile,   // every input's complete output appended to the one file Text
+  BesideInput,  // no destination named: every output into its input's folder
+  None,         // outputs made in memory, no file named
 };
 
 struct Destination {
@@ -58,8 +59,9 @@ struct RunPlan {
   // The line each Convert press of the run begins with (RoomLine).
   std::string RoomLine;
   // The texts of the "Warning: " lines that depend on the options alone (a
-  // speed the player cannot keep, a player table that does not match its
-  // conversion): a run says them once, before its first file.
+  // destination used as a name prefix, a speed the player cannot keep, a
+  // player table that does not match its conversion): a run says them once,
+  // before its first file.
   std::vector<std::string> Warnings;
 };
 

@@ -127,6 +127,9 @@ class OutputFile {
 
   // True when Append found no file and created one.
   bool CreatedNew() const { return createdNew_; }
+  // True when Append found a file that holds bytes already: what is written
+  // follows them.
+  bool AppendsBehindBytes() const { return method_ == Method::Append && oldLength_ > 0; }
 
   void Write(std::span<const uint8_t> bytes);
   // Closes the file and, for a replacement, moves it into place.

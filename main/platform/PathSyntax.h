@@ -25,4 +25,10 @@ inline bool EndsWithSeparator(std::string_view path) { return !path.empty() && I
 // the same text in any case.
 bool SameFileName(std::string_view name, std::string_view otherName);
 
+// A path in the form under which this system's file systems tell paths
+// apart, for keeping paths in a set: two paths spelled as one path (the same
+// text on POSIX; on Windows the same text in any case, either separator) have
+// one key, as SameFileName tells their names alike.
+std::string PathKey(std::string_view path);
+
 }  // namespace brasslark::platform

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ConversionNotANumber", {"--ini", "{ini}", "-c", "one", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"MissingInput", {"--ini", "{ini}", "-d", "{dest}"}, 2},
         ExitCase{"EmptyInput", {"--ini", "{ini}", "-d", "{dest}", ""}, 2},
-        ExitCase{"MissingDest", {"--ini", "{ini}", "{dir}in.wav"}, 2},
+        ExitCase{"OneFileWithoutDest", {"--ini", "{ini}", "-1", "{dir}in.wav"}, 2},
         // A speed text that holds no number would play at the timer's
         // slowest, 14 Hz: a slip of the keyboard, told before anything is
         // written, in every command that takes a speed.
@@ -411,10 +411,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Using conversion #1: 2 values\n" + DataRoomLine + Converted("b.raw") + DataRoomLine +
                        Converted("a.raw"),
                    ""},
-        InputsCase{"PatternAmongFiles", {"{dir}b.raw", "{dir}?.raw"}, 0,
+        // One run converts each input once: a pattern that matches a file
+        // converted already does not write its output again.
+        InputsCase{"PatternAmongFiles", {"{dir}b.raw", "{dir}?.raw"}, 3,
                    "Using conversion #1: 2 values\n" + DataRoomLine + Converted("b.raw") + DataRoomLine +
-                       Converted("a.raw") + Converted("b.raw") + "2 file(s) processed.\n",
-                   ""},
+                       Converted("a.raw") +
+                       "Opened file {dir}b.raw\nFile size  : 256\nRaw file\nWarning: {dir}b.raw was converted "
+                       "already in this run (to {dest}b.raw); it is not converted again.\n2 file(s) processed.\n",
+                   "1 of 3 inputs were not converted\n"},
         InputsCase{"MissingAmongThree", {"{dir}a.raw", "{dir}absent.raw", "{dir}b.raw"}, 3,
                    "Using conversion #1: 2 values\n" + DataRoomLine + Converted("a.raw") + DataRoomLine +
                        "Warning: {dir}absent.raw does not exist.\n" + DataRoomLine + Converted("b.raw"),
@@ -505,11 +509,56 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--gain", "--no-normalize"}},
         // A warning about the options alone is said once, before the first
         // file.
-        TellCase{"SpeedWarningOncePerRun", {"-s", "20", "-d", "{dest}", "{dir}notes.raw", "{dir}notes.wav"}, 0,
+        TellCase{"SpeedWarningOncePerRun", {"-s", "20", "-d", "{dest}", "{dir}notes.raw", "{dir}tune.raw"}, 0,
                  {"Warning: speed 20 asks for 44,336 Hz; the player gets speed $14, faster than the 1-bit player's "
                   "loop can always go (speed 32 and up): some values come late, and it plays at about 38,238 Hz.",
-                  "Opened file {dir}notes.raw", "Opened file {dir}notes.wav"},
+                  "Opened file {dir}notes.raw", "Opened file {dir}tune.raw"},
                  {}},
+        // One run never writes over its own outputs, whether its inputs come
+        // as arguments or from a pattern: the first keeps the name.
+        TellCase{"SameOutputFromTwoInputs", {"-d", "{dest}", "{dir}notes.raw", "{dir}notes.wav"}, 3,
+                 {"Opened {dest}notes.prg (new file).",
+                  "Warning: {dest}notes.prg, the output of {dir}notes.wav, was written for {dir}notes.raw already in "
+                  "this run; {dir}notes.wav is not converted."},
+                 {}},
+        TellCase{"SameOutputWithinAPattern", {"-d", "{dest}", "{dir}notes.*"}, 3,
+                 {"Opened {dest}notes.prg (new file).",
+                  "Warning: {dest}notes.prg, the output of {dir}notes.wav, was written for {dir}notes.raw already in "
+                  "this run; {dir}notes.wav is not converted.",
+                  "2 file(s) processed."},
+                 {}},
+        TellCase{"SameInputTwice", {"-d", "{dest}", "{dir}tune.raw", "{dir}tune.raw"}, 3,
+                 {"Opened {dest}tune.prg (new file).",
+                  "Warning: {dir}tune.raw was converted already in this run (to {dest}tune.prg); it is not converted "
+                  "again."},
+                 {}},
+        // Appending is what the common file is for.
+        TellCase{"CommonFileTakesBoth", {"-k", "data", "-1", "-d", "{dest}all.bin", "{dir}notes.raw", "{dir}notes.wav"},
+                 0, {"Writing to {dest}all.bin (new file).", "Writing to {dest}all.bin (append)."},
+                 {"is not converted"}},
+        // Programs back to back: the machine runs only the first. Said once.
+        TellCase{"ProgramsBackToBack",
+                 {"-1", "-d", "{dest}both.prg", "{dir}notes.raw", "{dir}tune.raw", "{dir}notes.wav"}, 0,
+                 {"Warning: {dest}both.prg now holds more than one program, but the machine loads and runs only the "
+                  "first of them; convert without All into 1 file (--one-file) to get a program for each input.",
+                  "Opened file {dir}notes.wav"},
+                 {}},
+        TellCase{"DataBackToBack", {"-k", "data", "-1", "-d", "{dest}both.bin", "{dir}notes.raw", "{dir}tune.raw"}, 0,
+                 {}, {"more than one program"}},
+        // Without a destination each output goes beside its input; a
+        // destination that names no folder begins every output's name.
+        TellCase{"BesideTheInput", {"{dir}tune.raw"}, 0, {"Opened {dir}tune.prg (new file)."}, {"Warning"}},
+        TellCase{"DataBesideItsInputIsItsInput", {"-k", "data", "{dir}tune.raw"}, 3,
+                 {"Warning: the output {dir}tune.raw is this input file itself; it is not converted. Name a "
+                  "destination folder (--dest) to convert it there."},
+                 {}},
+        TellCase{"DestinationAsAPrefix", {"-d", "{dir}take-", "{dir}tune.raw"}, 0,
+                 {"Warning: the destination {dir}take- names no folder, so every output's name begins with it "
+                  "({dir}take- followed by the input's name); to write into a folder, name one that exists.",
+                  "Opened file {dir}tune.raw", "Opened {dir}take-tune.prg (new file)."},
+                 {}},
+        TellCase{"ExistingFolderWithoutItsSlash", {"-d", "{dir}out", "{dir}tune.raw"}, 0,
+                 {"Opened {dest}tune.prg (new file)."}, {"Warning"}},
         TellCase{"SpeedWarningOncePerPattern", {"-s", "300", "-d", "{dest}", "{dir}*.raw"}, 0,
                  {"Warning: speed 300 does not fit in the timer's byte; the player gets speed $2C and plays at "
                   "20,153 Hz.",

@@ -220,7 +220,9 @@ TEST_F(ConvertCommandTest, PatternSeesOnlyFilesPresentBeforeTheRun) {
   EXPECT_TRUE(PathExists(dir_ / "in/xf12999"));
 }
 
-TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
+// A run never writes over its own outputs: the first input that gives an
+// output name keeps it, a later one is not converted.
+TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsNotWritten) {
   options_.Kind = OutputKind::Program;
   const std::string raw = Input("a.raw", ConstantSamples(256, 0x10));
   const std::string wave = Input("a.wav", WaveFile(ConstantSamples(300, 0x20)));
@@ -228,16 +230,11 @@ TEST_F(ConvertCommandTest, SecondOutputOfTheSameNameIsReported) {
   EXPECT_EQ(Run(dir_ / "in/a.*"),
             Join({Room(), FileLines(raw, "256", "Raw file", "Opened " + program + " (new file)."),
                   {"Opened file " + wave, "File size  : 344", "File format: Wave (8,000 Hz)",
-                   "Opened " + program + " (new file).",
-                   "Warning: " + program + " was already written in this run and has been replaced.",
-                   "EOF byte: 255",
-                   "Warning: the sample's rate is 8,000 Hz, but speed $80 plays it at 6,928 Hz, 2.5 semitones "
-                   "lower; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own "
-                   "rate.",
-                   "Finished.", ""},
+                   "Warning: " + program + ", the output of " + wave + ", was written for " + raw +
+                       " already in this run; " + wave + " is not converted."},
                   {"2 file(s) processed."}}));
   const std::string file = ReadFileBytes(program);
-  EXPECT_EQ(file.substr(file.size() - 301), ConstantSamples(300, 0x02) + Bytes({255}));
+  EXPECT_EQ(file.substr(file.size() - 257), ConstantSamples(256, 0x01) + Bytes({255}));
 }
 
 TEST_F(ConvertCommandTest, NewRunMayWriteTheSameOutputAgainWithoutWarning) {

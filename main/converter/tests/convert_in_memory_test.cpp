@@ -79,11 +79,13 @@ TEST_P(ConvertInMemoryTest, MakesTheBytesConvertWritesAndWritesNothing) {
   const std::string written = ReadFileBytes(dir / (std::string("out-") + c.output));
   EXPECT_EQ(std::string(converted->Output.begin(), converted->Output.end()), written);
 
-  // The press's lines, less the room line and those about its output file.
+  // The press's lines, less the room line and those about its output file
+  // and where it goes.
   const std::string outputLine = "Opened " + (dir / "out-");
   std::vector<std::string> fileLines;
   std::copy_if(pressLog.begin(), pressLog.end(), std::back_inserter(fileLines), [&](const std::string& line) {
-    return !line.starts_with("Room: ") && !line.starts_with(outputLine) && line != "Finished." && !line.empty();
+    return !line.starts_with("Room: ") && !line.starts_with(outputLine) &&
+           !line.starts_with("Warning: the destination ") && line != "Finished." && !line.empty();
   });
   EXPECT_EQ(memoryLog.lines, fileLines);
 

@@ -108,6 +108,14 @@ class FileFaultTest : public ::testing::Test {
     return brasslark::RunFor(options_, conversions_).RoomLine;
   }
 
+  // The room line and the warnings the run says before its first file.
+  std::vector<std::string> PlanLines() const {
+    const brasslark::RunPlan plan = brasslark::RunFor(options_, conversions_);
+    std::vector<std::string> lines{plan.RoomLine};
+    for (const std::string& warning : plan.Warnings) lines.push_back("Warning: " + warning);
+    return lines;
+  }
+
   TempDir dir_;
   std::string inputText_;
   ConvertOptions options_;
@@ -155,7 +163,11 @@ TEST_P(DestinationFaultTest, EndsCommandNamingTheCause) {
   options_.DestText = dir_ / c.dest;
   const std::string input = Input("a.raw", ConstantSamples(256, 0));
   EXPECT_EQ(RunExpectingError(input), c.before + (dir_ / c.path) + c.after);
-  EXPECT_EQ(lines_, (std::vector<std::string>{Room(), "Opened file " + input, "File size  : 256", "Raw file"}));
+  std::vector<std::string> expected = PlanLines();
+  for (const std::string& line : {"Opened file " + input, std::string("File size  : 256"), std::string("Raw file")}) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(lines_, expected);
   EXPECT_EQ(ReadFileBytes(dir_ / "plain"), "PLAIN");
 }
 

@@ -123,8 +123,12 @@ std::vector<AccountCase> Cases() {
        },
        [](ConvertOptions& o) { o.Kind = OutputKind::Program, o.DestText = "{d}takes.2"; }, "{d}in/in",
        RawFileLines("{d}in/in", "Opened {d}takes.2/in (new file)."), 1, 0},
+      // Said once, before the first file, so that x-a.raw is no surprise.
       {"NotAFolderStaysAPrefix", OneRawInput, [](ConvertOptions& o) { o.DestText = "{d}out/x-"; }, "{d}in/a.raw",
-       RawFileLines("{d}in/a.raw", "Opened {d}out/x-a.raw (new file)."), 1, 0},
+       Join({{"Warning: the destination {d}out/x- names no folder, so every output's name begins with it ({d}out/x- "
+              "followed by the input's name); to write into a folder, name one that exists."},
+             RawFileLines("{d}in/a.raw", "Opened {d}out/x-a.raw (new file).")}),
+       1, 0},
   };
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -131,7 +133,8 @@ TEST_P(RoomTest, PressTellsTheRoomAndTheCut) {
   testsupport::WriteFileBytes(dir / "in.raw", testCase.Input);
   ConvertOptions options;
   const std::string inputText = dir / "in.raw";
-  options.DestText = dir / "out.";
+  std::filesystem::create_directory(dir / "out");
+  options.DestText = dir / "out/";
   options.Kind = testCase.Kind;
   options.BitsPerSample = testCase.Width;
   options.Machine = testCase.Machine;
@@ -202,7 +205,8 @@ TEST_P(QuietTest, WarnsWhenASampleUsesLessThanAQuarterOfTheLevels) {
   testsupport::WriteFileBytes(dir / "in.raw", GetParam().Input);
   ConvertOptions options;
   const std::string inputText = dir / "in.raw";
-  options.DestText = dir / "out.";
+  std::filesystem::create_directory(dir / "out");
+  options.DestText = dir / "out/";
   options.Kind = OutputKind::Data;
   const ConversionState conversions =
       testsupport::CurrentConversionState(testsupport::SixteenLevelConversion(), testsupport::TopNibbleValueMap());

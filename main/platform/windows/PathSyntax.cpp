@@ -19,4 +19,15 @@ bool SameFileName(std::string_view name, std::string_view otherName) {
                                 static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
 }
 
+std::string PathKey(std::string_view path) {
+  // Each UTF-16 unit by its upper case, as SameFileName compares them, and
+  // one separator for both.
+  std::wstring wide = WideFromUtf8(path);
+  if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return Utf8FromWide(wide);
+}
+
 }  // namespace brasslark::platform

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "FormTestSupport.h"
+#include "main/window/WindowTexts.h"
 
 using namespace windowtest;
 
@@ -147,6 +148,13 @@ class ConvertPressTest : public QObject {
         << "{d}/tone.wav" << "{d}/out"
         << QStringList{"Opened file {d}/tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
                        "Opened {d}/out/tone.wav (new file).", "EOF byte: 254", "Finished.", ""};
+    // Said before the first file, so that take-tone.wav is no surprise.
+    QTest::newRow("destination naming no folder")
+        << "{d}/tone.wav" << "{d}/take-"
+        << QStringList{"Warning: the destination {d}/take- names no folder, so every output's name begins with it "
+                       "({d}/take- followed by the input's name); to write into a folder, name one that exists.",
+                       "Opened file {d}/tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
+                       "Opened {d}/take-tone.wav (new file).", "EOF byte: 254", "Finished.", ""};
     QTest::newRow("output is the input")
         << "{d}/tone.wav" << "{d}/"
         << QStringList{"Opened file {d}/tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
@@ -177,6 +185,37 @@ class ConvertPressTest : public QObject {
     QFile original(world.Path("tone.wav"));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), WaveFile(Ramp()));
+  }
+
+  // Two dropped files of one name become a pattern: the first keeps the
+  // output's name, the second is not converted over it.
+  void oneRunNeverWritesOverItsOwnOutput() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    world.WriteFile(world.Path("tone.raw"), QByteArray(300, '\x10'));
+    world.WriteFile(world.Path("tone.wav"), WaveFile(Ramp()));
+    QVERIFY(QDir(world.folder.path()).mkdir("out"));
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+    form->TakeInputFiles({brasslark::ToBytes(world.Path("tone.raw")), brasslark::ToBytes(world.Path("tone.wav"))});
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out") + "/");
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    const QString program = world.Path("out") + "/tone.prg";
+    const QStringList lines = LogLines(*form);
+    QVERIFY2(lines.contains("Opened " + program + " (new file)."), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("Warning: " + program + ", the output of " + world.Path("tone.wav") +
+                            ", was written for " + world.Path("tone.raw") + " already in this run; " +
+                            world.Path("tone.wav") + " is not converted."),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(lines.count("Finished."), 1);
+    QCOMPARE(lines.last(), QString("2 file(s) processed."));
+    // The data is the raw file's: 300 samples of value 0, 8 to a byte at
+    // 1 bit, behind them the end marker.
+    QFile output(program);
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QVERIFY(output.readAll().endsWith(QByteArray(300 / 8 + 1, '\x00') + '\xFF'));
   }
 
   void convertWithoutConversionsWarnsAndWritesNothing() {
@@ -258,9 +297,10 @@ class ConvertPressTest : public QObject {
     auto form = world.OpenWindow();
     const QString input = world.Path("tone.raw");
     world.WriteFile(input, Ramp());
+    QVERIFY(QDir(world.folder.path()).mkdir("out"));
     Retype(Find<QLineEdit>(*form, "EditReplaySpeed"), speedText);
     QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input);
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out.prg"));
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), world.Path("out") + "/");
     QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
     QVERIFY(!Find<QLineEdit>(*form, "EditReplaySpeed")->isEnabled());
 
