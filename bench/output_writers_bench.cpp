@@ -26,7 +26,8 @@ void WriteOutput(benchmark::State& state, brasslark::OutputKind kind) {
       .Ranges = "8;16;16;16;16;16;16;16;24;32;32;32;16",
       .PlayerTable = "$90,$91,$92,$93,$94,$95,$96,$97,$98,$B5,$B6,$B7,$B8",
   };
-  const brasslark::PlayerSettings settings{.BitsPerSample = width, .Conversion = &conversion, .EofByte = 0xFE};
+  const brasslark::OutputFacts facts{
+      .Player = {.BitsPerSample = width, .Conversion = &conversion, .EofByte = 0xFE}, .Source = {}};
   // The packed data of the largest sample one file may give.
   const std::vector<uint8_t> packed = Noise(brasslark::PackedLength(brasslark::MaxDataLength, width));
   const brasslark::OutputWriter write = brasslark::TraitsOf(kind).Write;
@@ -34,7 +35,7 @@ void WriteOutput(benchmark::State& state, brasslark::OutputKind kind) {
   std::vector<uint8_t> output;
   for (auto _ : state) {
     output.clear();
-    write(packed, settings, sink, output);
+    write(packed, facts, sink, output);
     benchmark::DoNotOptimize(output.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(packed.size()));

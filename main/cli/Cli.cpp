@@ -14,6 +14,7 @@
 #include "main/cli/LevelOptions.h"
 #include "main/cli/PrepareCommand.h"
 #include "main/cli/PreviewCommand.h"
+#include "main/cli/SourceOptions.h"
 #include "main/cli/SpeedOption.h"
 #include "main/cli/StreamLogSink.h"
 #include "main/conversions/ConversionState.h"
@@ -50,6 +51,11 @@ struct CliArguments {
   LevelOption Level;
   bool Quiet = false;
   std::vector<std::string> Inputs;
+  SourceOptionTexts Source;
+  AsmSyntax Syntax = AsmSyntax::Db;
+  std::optional<uint16_t> Origin;
+  // Source options given with another output kind.
+  std::optional<std::string> UnusedSourceOptions;
   bool HasDest = false;
   bool HasBits = false;
 };
@@ -93,7 +99,8 @@ const char* const Examples =
     "  brasslark-cli song.flac                          song.prg beside song.flac\n"
     "  brasslark-cli -c 2 -d out/ 'samples/*.wav'      a program per sample in out/\n"
     "  brasslark-cli -k data -d out kick.wav snare.wav  data for two samples in out/\n"
-    "  brasslark-cli -k asm -b 8 -1 -d kit.asm 'kit/*.raw'   one source file for a kit\n";
+    "  brasslark-cli -k asm -b 8 -1 -d kit.asm 'kit/*.raw'   one source file for a kit\n"
+    "  brasslark-cli -k asm --asm-syntax ca65 -d src/ kick.wav   source text for ca65\n";
 
 // How long a sample may be, for the help: at the default speed, from the real
 // player's size with a table byte for each of the most values a width holds,
@@ -163,6 +170,7 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
                  "its memory (default plus4)")
       ->type_name("plus4|c16")
       ->check(machines);
+  AddSourceOptions(app, arguments.Source);
   app.add_option("-d,--dest", arguments.Dest,
                  "Destination, as the window's destination box\n"
                  "holds it: a folder ending in \"/\", a name prefix,\n"
@@ -256,6 +264,8 @@ ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   options.SpeedText = arguments.SpeedText;
   options.FlashColor = arguments.Color;
   options.Level = arguments.Level;
+  options.Syntax = arguments.Syntax;
+  options.AsmOrigin = arguments.Origin;
   return options;
 }
 
@@ -319,6 +329,8 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
   }
   StreamLogSink sink(out, err, arguments.Quiet);
   setUp.ReplayTo(sink);
+  // Said once, before the first input.
+  if (arguments.UnusedSourceOptions) sink.Warn(*arguments.UnusedSourceOptions);
   // One run for every input: its options are worked out once, and what it
   // says of them alone is said once.
   const RunPlan plan = RunFor(OptionsFor(arguments, width), state);
@@ -368,6 +380,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     parsed.HasDest = app.count("--dest") > 0;
     parsed.HasBits = app.count("--bits") > 0;
     parsed.Level = LevelFrom(app, parsed.NoNormalize, parsed.GainDb, LevelChoice::Measured);
+    parsed.Syntax = SyntaxFrom(parsed.Source);
+    parsed.Origin = OriginFrom(app, parsed.Source);
+    if (KindNamed(parsed.Kind) != OutputKind::Source) parsed.UnusedSourceOptions = UnusedSourceOptionsWarning(app);
 
     if (parsed.List) return ListConversions(parsed.IniPath, out, err);
     return Convert(parsed, out, err);

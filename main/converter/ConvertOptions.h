@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "main/audio/RecordingPreparation.h"
+#include "main/converter/AsmSyntax.h"
 #include "main/player/PlayerOptions.h"
 
 namespace brasslark {
@@ -20,6 +23,11 @@ struct ConvertOptions : PlayerOptions {
   // measures best with the conversion in use. The converter's own 8-bit
   // inputs keep their samples as they are.
   LevelOption Level{LevelChoice::Measured, 0.0};
+  // Source text: the assembler syntax it is written in, and the address its
+  // data goes to (an origin line at the top of a file), which without one is
+  // left to the program that includes the text.
+  AsmSyntax Syntax = AsmSyntax::Db;
+  std::optional<uint16_t> AsmOrigin;
 };
 
 }  // namespace brasslark

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/converter/RunPlan.h"
+#include "main/converter/SourceSymbols.h"
 #include "main/core/LogSink.h"
 #include "main/platform/FileSystem.h"
 
@@ -27,6 +29,15 @@ struct WrittenOutput {
   platform::FileIdentity InputIdentity;
 };
 
+// The common file that source text blocks are appended to, as a run finds it
+// at its first block and then makes it: whether anything stands in it ahead
+// of the next block, and the symbols defined in it, so that every block's
+// labels are its own.
+struct CommonSourceFile {
+  bool HoldsText = false;
+  BlockSymbols Symbols;
+};
+
 // What the files of one run share: its plan, where it reports, the buffers,
 // and what it has said and written so far. A run is one Convert press of the
 // window, or the whole command line with all its inputs.
@@ -45,6 +56,8 @@ struct ConvertRun {
   // Whether the run has said that the common file holds programs back to
   // back.
   bool ProgramsAppendedSaid = false;
+  // With source text into one common file, from its first block on.
+  std::optional<CommonSourceFile> CommonSource;
 };
 
 // Says the plan's warnings, once in a run.

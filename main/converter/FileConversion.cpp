@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "main/audio/AudioTexts.h"
@@ -16,6 +18,8 @@
 #include "main/converter/QuietSamples.h"
 #include "main/converter/RecordingInput.h"
 #include "main/converter/RecordingLevel.h"
+#include "main/converter/SourceDialects.h"
+#include "main/converter/SourceSymbols.h"
 #include "main/core/FileError.h"
 #include "main/core/PathParts.h"
 #include "main/platform/PathSyntax.h"
@@ -31,6 +35,33 @@ namespace {
 std::span<uint8_t> FirstBytes(std::vector<uint8_t>& buffer, std::size_t count) {
   if (buffer.size() < count) buffer.resize(count);
   return {buffer.data(), count};
+}
+
+// The symbols that the first length bytes of the file at path define, read
+// in pieces, so that a large common file costs no more memory than a small.
+std::set<std::string> SymbolsDefinedIn(const std::string& path, int64_t length) {
+  constexpr int64_t PieceSize = 1 << 16;
+  InputFile file(path);
+  DefinedSymbols defined;
+  std::vector<uint8_t> piece(static_cast<std::size_t>(std::min(length, PieceSize)));
+  for (int64_t offset = 0; offset < length; offset += PieceSize) {
+    const auto size = static_cast<std::size_t>(std::min(length - offset, PieceSize));
+    const std::span<uint8_t> bytes = std::span(piece).first(size);
+    file.ReadAt(offset, bytes);
+    defined.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  file.Close();
+  return defined.Finish();
+}
+
+// "Labels: 808 kick.wav is no symbol; its block is labelled ...": why a
+// block of a common file is labelled other than after its input's name.
+std::string LabelsLine(const SourceBlock& block, SymbolOrigin origin, const std::string& commonFile) {
+  const std::string why = origin == SymbolOrigin::Made
+                              ? std::string(NameWithoutExtension(block.InputName)) + " is no symbol"
+                              : std::string(NameWithoutExtension(block.InputName)) + " is taken in " + commonFile;
+  return "Labels: " + why + "; the block of " + block.InputName + " is labelled " + StartLabel(block.Symbol) +
+         ", " + EndLabel(block.Symbol) + " and " + CountLabel(block.Symbol) + ".";
 }
 
 // The line that says a file is not converted, as it always has.
@@ -282,10 +313,11 @@ bool FileConversion::MakeOutput() {
   const std::span<uint8_t> packed = PackData(values);
   const std::optional<uint8_t> endMarker = ChooseEndMarker(packed);
   const OutputKindTraits& kind = TraitsOf(run_.Plan.Kind);
-  const PlayerSettings settings = PlayerSettingsFor(kind, endMarker.value_or(255));
+  OutputFacts facts{PlayerSettingsFor(kind, endMarker.value_or(255)), {}};
+  if (run_.Plan.Kind == OutputKind::Source) facts.Source = SourceBlockFor(packed.size());
   std::vector<uint8_t>& output = run_.Buffers.Output;
   output.clear();
-  kind.Write(packed, settings, run_.Sink, output);
+  kind.Write(packed, facts, run_.Sink, output);
   return endMarker.has_value();
 }
 
@@ -376,6 +408,48 @@ std::optional<uint8_t> FileConversion::ChooseEndMarker(std::span<uint8_t> packed
   }
   run_.Sink.Problem("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
   return std::nullopt;
+}
+
+SourceBlock FileConversion::SourceBlockFor(std::size_t packedBytes) {
+  const RunPlan& plan = run_.Plan;
+  SourceBlock block;
+  block.Syntax = plan.Syntax;
+  block.InputName = BaseName(fileName_);
+  block.ConversionName = plan.Conversion.Name;
+  // What the data was made for, without a word: no player plays it here.
+  block.SpeedByte = SpeedByteFor(plan.Speed, waveRate_);
+  block.Rate = PlayedRate(block.SpeedByte, plan.Width);
+  block.Origin = plan.AsmOrigin;
+  if (plan.Output.Kind == DestinationKind::CommonFile && target_ == OutputTarget::File) {
+    // One origin heads a common file: the block that begins it takes it,
+    // and the blocks behind follow on.
+    CommonSourceFile& common = CommonSource();
+    if (common.HoldsText) block.Origin.reset();
+    block.BehindOtherBlocks = common.HoldsText;
+    common.HoldsText = true;
+    if (block.Syntax != AsmSyntax::Db) {
+      const BlockSymbol symbol = common.Symbols.ForInput(block.InputName);
+      block.Symbol = symbol.Symbol;
+      if (symbol.Origin != SymbolOrigin::Name) Log(LabelsLine(block, symbol.Origin, plan.Output.Text));
+    }
+  }
+  if (const std::optional<std::string> warning = SourceSizeWarning(block.Syntax, packedBytes, block.Origin)) {
+    run_.Sink.Warn(*warning);
+  }
+  return block;
+}
+
+CommonSourceFile& FileConversion::CommonSource() {
+  if (run_.CommonSource) return *run_.CommonSource;
+  CommonSourceFile& common = run_.CommonSource.emplace();
+  // What the file held before this run: its symbols are read once, and only
+  // from a regular file (a pipe or a device gives nothing back).
+  const int64_t length = outputFile_->ExistingLength();
+  common.HoldsText = length > 0;
+  if (length > 0 && run_.Plan.Syntax != AsmSyntax::Db) {
+    for (const std::string& symbol : SymbolsDefinedIn(run_.Plan.Output.Text, length)) common.Symbols.Take(symbol);
+  }
+  return common;
 }
 
 PlayerSettings FileConversion::PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker) {

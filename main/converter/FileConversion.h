@@ -11,6 +11,7 @@
 #include "main/converter/ConvertRun.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/OutputKinds.h"
+#include "main/converter/OutputWriters.h"
 #include "main/converter/Packing.h"
 #include "main/core/Files.h"
 #include "main/core/LogSink.h"
@@ -74,6 +75,10 @@ class FileConversion {
   void KeepPackedSamples(StorageWidth width);
   std::optional<uint8_t> ChooseEndMarker(std::span<uint8_t> packed);
   PlayerSettings PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker);
+  // Source text: what the block of this input says, where it goes and how
+  // its labels are named; in a common file, they are taken there.
+  SourceBlock SourceBlockFor(std::size_t packedBytes);
+  CommonSourceFile& CommonSource();
   void Log(const std::string& line) { run_.Sink.Log(line); }
 
   ConvertRun& run_;

@@ -46,6 +46,8 @@ RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions
   plan.Speed = SpeedChoiceOf(options.Speed, options.SpeedText);
   plan.FlashColor = options.FlashColor;
   plan.Level = options.Level;
+  plan.Syntax = options.Syntax;
+  plan.AsmOrigin = options.AsmOrigin;
   plan.Conversion = conversions.CurrentConversion();
   plan.ValueMap = conversions.ValueMap;
   plan.SamplesKept = SamplesKept(plan.Kind, plan.Width, plan.Machine, plan.Conversion);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct RunPlan {
   int FlashColor = DefaultFlashColor;
   // How loud a recording is made on the way.
   LevelOption Level;
+  // Source text: its assembler syntax, and the origin its data goes to.
+  AsmSyntax Syntax = AsmSyntax::Db;
+  std::optional<uint16_t> AsmOrigin;
   // The current conversion and its value map, as they were when the run was
   // planned.
   TConversion Conversion;

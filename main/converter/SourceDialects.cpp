@@ -100,17 +100,17 @@ std::string OriginText(uint16_t origin) {
   return text;
 }
 
-std::string SourceHeading(AsmSyntax syntax, const SourceBlock& block, std::size_t samples) {
+std::string SourceHeading(const SourceBlock& block, StorageWidth width, std::size_t samples) {
   std::string heading = "; " + block.InputName + " converted with \"" + block.ConversionName + "\" at " +
-                        WidthText(block.Width) + " per value, " + SamplesText(samples) + ", " +
+                        WidthText(width) + " per value, " + SamplesText(samples) + ", " +
                         SpeedAndRateText(block.SpeedByte, block.Rate);
   heading = PrintableText(heading);
-  return syntax == AsmSyntax::Xa ? XaCommentText(std::move(heading)) : heading;
+  return block.Syntax == AsmSyntax::Xa ? XaCommentText(std::move(heading)) : heading;
 }
 
-void WriteSourceBlock(AsmSyntax syntax, std::span<const uint8_t> packed, const SourceBlock& block,
+void WriteSourceBlock(std::span<const uint8_t> packed, StorageWidth width, const SourceBlock& block,
                       std::vector<uint8_t>& output) {
-  const SyntaxTraits& traits = SyntaxTraitsOf(syntax);
+  const SyntaxTraits& traits = SyntaxTraitsOf(block.Syntax);
   const std::string_view lineEnd = traits.LineEnd;
   const auto line = [&](std::string_view text) {
     Append(output, text);
@@ -118,21 +118,21 @@ void WriteSourceBlock(AsmSyntax syntax, std::span<const uint8_t> packed, const S
   };
   if (!traits.WritesLabels) {
     if (block.Origin) line(std::string(traits.OriginStart) + OriginText(*block.Origin));
-    AppendValueLines(packed, block.Width, lineEnd, traits.Directive, output);
+    AppendValueLines(packed, width, lineEnd, traits.Directive, output);
     return;
   }
-  const std::size_t samples = packed.size() * static_cast<std::size_t>(SamplesPerByte(block.Width));
+  const std::size_t samples = packed.size() * static_cast<std::size_t>(SamplesPerByte(width));
   const std::string start = StartLabel(block.Symbol);
   const std::string end = EndLabel(block.Symbol);
   const std::string count = CountLabel(block.Symbol);
   if (block.BehindOtherBlocks) Append(output, lineEnd);
-  line(SourceHeading(syntax, block, samples));
+  line(SourceHeading(block, width, samples));
   if (block.Origin) line(std::string(traits.OriginStart) + OriginText(*block.Origin));
   if (traits.ExportsLabels) line(".export " + start + ", " + end + ", " + count);
   // The value lines begin with their line end, which closes the label's line.
   Append(output, start);
   Append(output, traits.LabelEnd);
-  AppendValueLines(packed, block.Width, lineEnd, traits.Directive, output);
+  AppendValueLines(packed, width, lineEnd, traits.Directive, output);
   line(end + std::string(traits.LabelEnd));
   line(count + " = " + std::to_string(samples));
 }

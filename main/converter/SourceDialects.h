@@ -14,11 +14,11 @@ namespace brasslark {
 // What one block of source text is about: what its heading comment says and
 // how its labels are named.
 struct SourceBlock {
+  AsmSyntax Syntax = AsmSyntax::Db;
   std::string InputName;       // the input's base name
   std::string ConversionName;
-  StorageWidth Width = StorageWidth::Bits8;
   uint8_t SpeedByte = 0;
-  int32_t Rate = 0;             // Hz, as the player plays SpeedByte at Width
+  int32_t Rate = 0;             // Hz, as the player plays SpeedByte at the data's width
   std::string Symbol = "sample";  // the labels: Symbol_start, Symbol_end, Symbol_count
   // Where the data goes: an origin line ahead of the labels. Nothing leaves
   // it to the program that includes the text.
@@ -27,7 +27,7 @@ struct SourceBlock {
   bool BehindOtherBlocks = false;
 };
 
-// Appends one block of source text for the packed bytes to output.
+// Appends one block of source text for the bytes packed at width to output.
 //
 // Db writes the lines "DB" has always had, CR LF line ends (after an "ORG"
 // line, with an origin), and nothing else. Every other syntax writes what its
@@ -43,14 +43,14 @@ struct SourceBlock {
 // and are exported, so that another module can import them. The count is in
 // samples (the packed bytes times the samples in a byte); the end label lies
 // behind the last byte.
-void WriteSourceBlock(AsmSyntax syntax, std::span<const uint8_t> packed, const SourceBlock& block,
+void WriteSourceBlock(std::span<const uint8_t> packed, StorageWidth width, const SourceBlock& block,
                       std::vector<uint8_t>& output);
 
 // "; kick.wav converted with ...": the block's heading comment, without its
 // line end, with what the syntax's assembler would read inside a comment
 // (xa: ":" and "/*"), control characters and bytes that are no UTF-8 made
 // "?".
-std::string SourceHeading(AsmSyntax syntax, const SourceBlock& block, std::size_t samples);
+std::string SourceHeading(const SourceBlock& block, StorageWidth width, std::size_t samples);
 
 // The 6502 addresses 64 KB: data that runs beyond $FFFF from its origin
 // (from 0 without one) fits no program, acme does not assemble it, and

@@ -78,9 +78,9 @@ void AppendValueLines(std::span<const uint8_t> packed, StorageWidth width, std::
   output.insert(output.end(), lineEnd.begin(), lineEnd.end());
 }
 
-void WriteSourceText(std::span<const uint8_t> packed, const PlayerSettings& settings, LogSink&,
+void WriteSourceText(std::span<const uint8_t> packed, const OutputFacts& facts, LogSink&,
                      std::vector<uint8_t>& output) {
-  AppendValueLines(packed, settings.BitsPerSample, "\r\n", "DB", output);
+  WriteSourceBlock(packed, facts.Player.BitsPerSample, facts.Source, output);
 }
 
 }  // namespace brasslark

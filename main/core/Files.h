@@ -130,6 +130,9 @@ class OutputFile {
   // True when Append found a file that holds bytes already: what is written
   // follows them.
   bool AppendsBehindBytes() const { return method_ == Method::Append && oldLength_ > 0; }
+  // Append: the length of the regular file it found, which the new bytes
+  // follow; 0 for a new file, a device or a pipe.
+  int64_t ExistingLength() const { return AppendsToRegularFile() ? oldLength_ : 0; }
 
   void Write(std::span<const uint8_t> bytes);
   // Closes the file and, for a replacement, moves it into place.

@@ -14,6 +14,21 @@ brasslark::TConversion SixteenLevelConversion() {
           "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"};
 }
 
+brasslark::ConversionState EvenConversionState(int bits) {
+  brasslark::TConversion conversion;
+  conversion.Name = std::to_string(bits) + " bits";
+  conversion.ValueCount = 1 << bits;
+  for (int value = 0; value < conversion.ValueCount; ++value) {
+    conversion.Ranges += (value ? ";" : "") + std::to_string(256 / conversion.ValueCount);
+    conversion.PlayerTable += "0,";
+  }
+  brasslark::CollectingLogSink selecting;
+  brasslark::ConversionState state;
+  state.Conversions = {conversion};
+  state.SelectConversion(1, selecting);
+  return state;
+}
+
 brasslark::ConversionState ShippedConversionState(int number) {
   brasslark::CollectingLogSink loading;
   brasslark::ConversionState state;

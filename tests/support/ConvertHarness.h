@@ -17,6 +17,11 @@ namespace testsupport {
 // value itself: it goes with TopNibbleValueMap.
 brasslark::TConversion SixteenLevelConversion();
 
+// A state whose current conversion has 2^bits values, each an even share
+// of the 256 sample bytes, as the window selects it: every width up to bits
+// holds it.
+brasslark::ConversionState EvenConversionState(int bits);
+
 // The shipped convert.ini with its conversion of the given number (1-based)
 // selected, as the window does.
 brasslark::ConversionState ShippedConversionState(int number);

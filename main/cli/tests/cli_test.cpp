@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ColourNegative", {"--ini", "{ini}", "--color=-1", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"UnknownKind", {"--ini", "{ini}", "-k", "wav", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"UnknownMachine", {"--ini", "{ini}", "--machine", "c64", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"UnknownAsmSyntax",
+                 {"--ini", "{ini}", "-k", "asm", "--asm-syntax", "nasm", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"AsmOriginBeyondFFFF",
+                 {"--ini", "{ini}", "-k", "asm", "--asm-origin", "$10000", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"AsmOriginNegative",
+                 {"--ini", "{ini}", "-k", "asm", "--asm-origin=-1", "-d", "{dest}", "{dir}in.wav"}, 2},
+        ExitCase{"AsmOriginNotANumber",
+                 {"--ini", "{ini}", "-k", "asm", "--asm-origin", "top", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ConversionZero", {"--ini", "{ini}", "-c", "0", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ConversionBeyondTheFile", {"--ini", "{ini}", "-c", "5", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"ConversionNotANumber", {"--ini", "{ini}", "-c", "one", "-d", "{dest}", "{dir}in.wav"}, 2},
@@ -316,6 +325,57 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FourValuesInOneBit", {"--ini", "{ini}", "-c", "2", "-b", "1", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"NineValuesInTwoBits", {"--ini", "{ini}", "-c", "3", "-b", "2", "-d", "{dest}", "{dir}in.wav"}, 2},
         ExitCase{"NineValuesInOneBit", {"--ini", "{ini}", "-c", "3", "-b", "1", "-d", "{dest}", "{dir}in.wav"}, 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A syntax of another name is refused with the names there are.
+TEST_F(CliTest, UnknownAsmSyntaxIsToldTheSyntaxes) {
+  const CliRun run =
+      RunCliCaptured(Expand({"--ini", "{ini}", "-k", "asm", "--asm-syntax", "ACME", "-d", "{dest}", "x"}));
+  EXPECT_EQ(run.Code, 2);
+  EXPECT_EQ(run.Err,
+            "--asm-syntax: ACME not in {db,acme,64tass,ca65,dasm,xa}\nRun with --help for more information.\n");
+}
+
+struct UnusedSourceCase {
+  const char* Name;
+  std::vector<std::string> Kind;     // the output kind's arguments
+  std::vector<std::string> Source;   // the source options given with them
+  const char* Output;                // the first input's output
+  std::string Warning;               // empty: none
+};
+
+class UnusedSourceOptionsTest : public CliTest, public ::testing::WithParamInterface<UnusedSourceCase> {};
+
+// Source options given with another output kind change nothing, and say so
+// once, however many inputs follow.
+TEST_P(UnusedSourceOptionsTest, WarnOnceAndChangeNothing) {
+  const UnusedSourceCase& c = GetParam();
+  WriteFileBytes(Path("a.raw"), RampSamples(300));
+  WriteFileBytes(Path("b.raw"), RampSamples(400));
+  std::vector<std::string> arguments{"--ini", ini_, "-d", dest_, Path("a.raw"), Path("b.raw")};
+  arguments.insert(arguments.begin(), c.Kind.begin(), c.Kind.end());
+  const CliRun plain = RunCliCaptured(arguments);
+  const std::string plainBytes = ReadFileBytes(dest_ + c.Output);
+  arguments.insert(arguments.begin(), c.Source.begin(), c.Source.end());
+  const CliRun run = RunCliCaptured(arguments);
+  EXPECT_EQ(run.Code, 0);
+  const std::string warning = c.Warning.empty() ? "" : "Warning: " + c.Warning + "\n";
+  const std::size_t firstLine = plain.Out.find('\n') + 1;
+  EXPECT_EQ(run.Out, plain.Out.substr(0, firstLine) + warning + plain.Out.substr(firstLine));
+  EXPECT_EQ(ReadFileBytes(dest_ + c.Output), plainBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnusedSourceOptionsTest,
+    ::testing::Values(
+        UnusedSourceCase{"SyntaxWithAProgram", {}, {"--asm-syntax", "acme"}, "a.prg",
+                         "--asm-syntax applies only to source text (--kind asm) and is not used."},
+        UnusedSourceCase{"OriginWithData", {"-k", "data"}, {"--asm-origin", "$1000"}, "a.raw",
+                         "--asm-origin applies only to source text (--kind asm) and is not used."},
+        UnusedSourceCase{"BothWithData", {"-k", "data"}, {"--asm-origin", "0", "--asm-syntax", "db"}, "a.raw",
+                         "--asm-syntax and --asm-origin apply only to source text (--kind asm) and are not used."},
+        // The default syntax named: no word, and the text as it always was.
+        UnusedSourceCase{"DbNamedWithSource", {"-k", "asm"}, {"--asm-syntax", "db"}, "a.asm", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CliTest, EmptyDefinitionsFileOffersNoConversionToUse) {
@@ -796,6 +856,12 @@ ConvertOptions WithColour(ConvertOptions options, int colour) {
   return options;
 }
 
+ConvertOptions WithSyntax(ConvertOptions options, AsmSyntax syntax, std::optional<uint16_t> origin) {
+  options.Syntax = syntax;
+  options.AsmOrigin = origin;
+  return options;
+}
+
 ConvertOptions OneFile(ConvertOptions options) {
   options.OneFile = true;
   return options;
@@ -854,6 +920,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"SpeedTextAsTheBoxReadsIt", {"-s", " 2,00 "}, 1,
                    WithSpeed(Options(OutputKind::Program, 1), SpeedSource::SpeedText, " 2,00 "), "ramp.prg"},
         OptionCase{"OneFile", {"-1", "-k", "data"}, 1, OneFile(Options(OutputKind::Data, 1)), "all.bin"},
+        OptionCase{"SourceForCa65", {"-k", "asm", "--asm-syntax", "ca65"}, 1,
+                   WithSyntax(Options(OutputKind::Source, 1), AsmSyntax::Ca65, std::nullopt), "ramp.asm"},
+        OptionCase{"SourceForXaWithAnOrigin", {"-k", "asm", "--asm-syntax=xa", "--asm-origin", "$C000"}, 1,
+                   WithSyntax(Options(OutputKind::Source, 1), AsmSyntax::Xa, 0xC000), "ramp.asm"},
+        OptionCase{"DbWithADecimalOrigin", {"-k", "asm", "--asm-origin", "4096"}, 1,
+                   WithSyntax(Options(OutputKind::Source, 1), AsmSyntax::Db, 0x1000), "ramp.asm"},
+        OptionCase{"CommonSourceForAcme", {"-1", "-k", "asm", "--asm-syntax", "acme", "--asm-origin", "0x2000"}, 1,
+                   OneFile(WithSyntax(Options(OutputKind::Source, 1), AsmSyntax::Acme, 0x2000)), "all.bin"},
         OptionCase{"AllAtOnce", {"-1", "-c", "2", "-b", "4", "-s", "$40", "--color", "15"}, 2,
                    WithColour(OneFile(WithSpeed(Options(OutputKind::Program, 4), SpeedSource::SpeedText, "$40")), 15),
                    "all.bin"}),

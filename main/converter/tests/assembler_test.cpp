@@ -8,6 +8,7 @@
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertCommand.h"
 #include "main/converter/InputFormat.h"
+#include "support/ConvertHarness.h"
 #include "support/ProgramsOnPath.h"
 #include "support/SampleFiles.h"
 
@@ -16,18 +17,6 @@
 // the TAB "DB $XX,..." lines as they are.
 namespace brasslark {
 namespace {
-
-// 2^bits values, each an even share of the 256 sample bytes.
-TConversion EvenConversion(int bits) {
-  TConversion conversion;
-  conversion.Name = std::to_string(bits) + " bits";
-  conversion.ValueCount = 1 << bits;
-  for (int value = 0; value < conversion.ValueCount; ++value) {
-    conversion.Ranges += (value ? ";" : "") + std::to_string(256 / conversion.ValueCount);
-    conversion.PlayerTable += "0,";
-  }
-  return conversion;
-}
 
 struct AssembleCase {
   int bits;
@@ -51,10 +40,8 @@ TEST_P(AssemblerTest, SourceAssemblesToTheDataOutput) {
   std::filesystem::create_directory(sourceFolder);
   testsupport::WriteFileBytes(dir / "sample.raw", testsupport::NoiseSamples(GetParam().samples, 7));
 
-  ConversionState conversions;
-  conversions.Conversions = {EvenConversion(GetParam().bits)};
+  const ConversionState conversions = testsupport::EvenConversionState(GetParam().bits);
   CollectingLogSink sink;
-  conversions.SelectConversion(1, sink);
   ConvertOptions options;
   const std::string inputText = dir / "sample.raw";
   options.BitsPerSample = static_cast<StorageWidth>(GetParam().bits);

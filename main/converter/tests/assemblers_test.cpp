@@ -1,12 +1,14 @@
 // Source text in each assembler's syntax, assembled by that assembler (the
 // Debian packages acme, 64tass, cc65, dasm and xa65, set up by
-// tools/install-deps) into exactly the packed bytes, with labels of the
-// values the text says.
+// tools/install-deps) into exactly the bytes of the data output of the same
+// conversion, with labels of the values the text says.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
@@ -14,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "main/conversions/ConversionState.h"
+#include "main/converter/ConvertOptions.h"
 #include "main/converter/InputFormat.h"
 #include "main/converter/Packing.h"
 #include "main/converter/SourceDialects.h"
 #include "main/converter/SourceSymbols.h"
 #include "support/CaseNames.h"
+#include "support/ConvertHarness.h"
 #include "support/ProgramsOnPath.h"
 #include "support/SampleFiles.h"
 
@@ -118,61 +123,69 @@ Assembled Assemble(const Assembler& assembler, const testsupport::TempDir& dir, 
   return assembled;
 }
 
-// One input of a row: its name and length.
+// One input of a row: its name and length, and the symbol its labels take
+// ("sample" in a file of its own).
 struct Input {
   std::string name;
   std::size_t samples;
+  std::string symbol;
 };
 
 struct Row {
   std::string name;
   StorageWidth width;
-  std::vector<Input> inputs;  // more than one: a common file
+  // Into a file of its own, or with more than one (converted in name order)
+  // into a common file.
+  std::vector<Input> inputs;
   std::optional<uint16_t> origin;
 };
 
-// A row's source text, the packed bytes it must assemble into, and the
-// labels each block must have.
+// The data output of a row's conversion, the labels each block of its
+// source text must have, and the log of making the text.
 struct Made {
-  std::string text;
   std::string data;
   std::map<std::string, int64_t> labels;
+  std::vector<std::string> log;
 };
 
-// 2^bits values of even shares of the sample bytes.
-SampleValueTable EvenValues(StorageWidth width) {
-  SampleValueTable values{};
-  for (int sample = 0; sample < 256; ++sample) values[sample] = static_cast<uint8_t>(sample >> (8 - BitsOf(width)));
-  return values;
-}
-
-Made MakeRow(AsmSyntax syntax, const Row& row) {
-  Made made;
-  BlockSymbols symbols;
-  std::vector<uint8_t> text;
-  const uint16_t placed = row.origin.value_or(IncludedAt);
+// Converts the row's inputs twice, to packed data and to source text in the
+// syntax, as a Convert press does: one file, or a pattern into a common file.
+Made MakeRow(AsmSyntax syntax, const Row& row, const testsupport::TempDir& dir) {
+  std::filesystem::create_directory(dir / "in");
+  std::filesystem::create_directory(dir / "data");
+  std::filesystem::create_directory(dir / "source");
   for (std::size_t k = 0; k < row.inputs.size(); ++k) {
     const Input& input = row.inputs[k];
-    const std::string samples = testsupport::NoiseSamples(input.samples, static_cast<uint32_t>(k + 7));
-    std::vector<uint8_t> packed(PackedLength(samples.size(), row.width));
-    PackSamples(std::vector<uint8_t>(samples.begin(), samples.end()), EvenValues(row.width), row.width, packed);
-    SourceBlock block;
-    block.InputName = input.name;
-    block.ConversionName = "even";
-    block.Width = row.width;
-    block.SpeedByte = 0x80;
-    block.Rate = 6928;
-    block.Symbol = row.inputs.size() > 1 ? symbols.ForInput(input.name).Symbol : "sample";
-    block.Origin = k == 0 ? row.origin : std::nullopt;
-    block.BehindOtherBlocks = k > 0;
-    WriteSourceBlock(syntax, packed, block, text);
-    const int64_t start = placed + static_cast<int64_t>(made.data.size());
-    made.labels[StartLabel(block.Symbol)] = start;
-    made.labels[EndLabel(block.Symbol)] = start + static_cast<int64_t>(packed.size());
-    made.labels[CountLabel(block.Symbol)] = static_cast<int64_t>(packed.size()) * SamplesPerByte(row.width);
-    made.data.append(packed.begin(), packed.end());
+    testsupport::WriteFileBytes(dir / ("in/" + input.name),
+                                testsupport::NoiseSamples(input.samples, static_cast<uint32_t>(k + 7)));
   }
-  made.text.assign(text.begin(), text.end());
+  const bool common = row.inputs.size() > 1;
+  const ConversionState conversions = testsupport::EvenConversionState(BitsOf(row.width));
+  ConvertOptions options;
+  const std::string inputText = common ? dir / "in/*" : dir / ("in/" + row.inputs.front().name);
+  options.BitsPerSample = row.width;
+  options.OneFile = common;
+  options.Kind = OutputKind::Data;
+  options.DestText = common ? dir / "data/all.bin" : dir / "data/";
+  std::vector<std::string> log;
+  testsupport::RunConvert(inputText, options, conversions, log);
+  options.Kind = OutputKind::Source;
+  options.Syntax = syntax;
+  options.AsmOrigin = row.origin;
+  options.DestText = common ? dir / "source/all.asm" : dir / "source/";
+
+  Made made;
+  testsupport::RunConvert(inputText, options, conversions, made.log);
+  made.data = testsupport::ReadFileBytes(common ? dir / "data/all.bin" : dir / ("data/" + row.inputs.front().name));
+  int64_t start = row.origin.value_or(IncludedAt);
+  for (const Input& input : row.inputs) {
+    const std::size_t kept = std::min<std::size_t>(input.samples, MaxDataLength);
+    const auto bytes = static_cast<int64_t>(PackedLength(kept, row.width));
+    made.labels[StartLabel(input.symbol)] = start;
+    made.labels[EndLabel(input.symbol)] = start + bytes;
+    made.labels[CountLabel(input.symbol)] = bytes * SamplesPerByte(row.width);
+    start += bytes;
+  }
   return made;
 }
 
@@ -182,12 +195,16 @@ std::vector<Row> Rows() {
        {StorageWidth::Bits1, StorageWidth::Bits2, StorageWidth::Bits4, StorageWidth::Bits8}) {
     const std::string bits = std::to_string(BitsOf(width)) + "Bits";
     // The smallest input that is converted, and the most samples kept.
-    rows.push_back({"Smallest" + bits, width, {{"kick.raw", static_cast<std::size_t>(MinInputSize)}}, {}});
-    rows.push_back({"Most" + bits, width, {{"kick.raw", static_cast<std::size_t>(MaxDataLength)}}, {}});
+    rows.push_back({"Smallest" + bits, width, {{"kick.raw", static_cast<std::size_t>(MinInputSize), "sample"}}, {}});
+    rows.push_back({"Most" + bits, width, {{"kick.raw", static_cast<std::size_t>(MaxDataLength), "sample"}}, {}});
   }
+  // Names that make no symbol, and two that 64tass reads alike; at 4 bits
+  // an odd count leaves its last sample out.
   rows.push_back({"CommonFileOfThree", StorageWidth::Bits4,
-                  {{"kick.wav", 1000}, {"808 snare.raw", 777}, {"kick.raw", 513}}, {}});
-  rows.push_back({"OwnOrigin", StorageWidth::Bits2, {{"kick.raw", static_cast<std::size_t>(MinInputSize)}}, 0x2000});
+                  {{"808 snare.raw", 777, "sample_808_snare"}, {"KICK.SND", 1000, "KICK"}, {"kick.raw", 513, "kick_2"}},
+                  {}});
+  rows.push_back(
+      {"OwnOrigin", StorageWidth::Bits2, {{"kick.raw", static_cast<std::size_t>(MinInputSize), "sample"}}, 0x2000});
   return rows;
 }
 
@@ -206,19 +223,23 @@ std::vector<Case> Cases() {
 
 class AssemblersTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(AssemblersTest, AssembleIntoThePackedBytes) {
+TEST_P(AssemblersTest, AssembleIntoTheDataOutput) {
   const Assembler& assembler = GetParam().assembler;
   const Row& row = GetParam().row;
   if (!testsupport::IsOnPath(assembler.program)) {
     GTEST_SKIP() << assembler.program << " is not installed (set up by tools/install-deps)";
   }
-  const Made made = MakeRow(assembler.syntax, row);
   const testsupport::TempDir dir;
-  testsupport::WriteFileBytes(dir / "data.asm", made.text);
-  const Assembled assembled = Assemble(assembler, dir, dir / "data.asm", row.origin.has_value());
+  const Made made = MakeRow(assembler.syntax, row, dir);
+  ASSERT_FALSE(made.data.empty());
+  const bool common = row.inputs.size() > 1;
+  const std::string source = dir / (common ? "source/all.asm" : "source/kick.asm");
+  const Assembled assembled = Assemble(assembler, dir, source, row.origin.has_value());
   // Data beyond $FFFF fits no program, and is warned of: acme does not
   // assemble it, 64tass lets the addresses wrap at $FFFF as the 6502 does.
-  const bool beyondTheTop = SourceSizeWarning(assembler.syntax, made.data.size(), row.origin).has_value();
+  const std::optional<std::string> sizeWarning = SourceSizeWarning(assembler.syntax, made.data.size(), row.origin);
+  const bool beyondTheTop = sizeWarning.has_value();
+  EXPECT_EQ(std::count(made.log.begin(), made.log.end(), "Warning: " + sizeWarning.value_or("")), beyondTheTop ? 1 : 0);
   if (beyondTheTop && assembler.syntax == AsmSyntax::Acme) {
     EXPECT_FALSE(assembled.succeeded);
     EXPECT_NE(assembled.messages.find("Produced too much code"), std::string::npos) << assembled.messages;
@@ -226,7 +247,7 @@ TEST_P(AssemblersTest, AssembleIntoThePackedBytes) {
   }
   ASSERT_TRUE(assembled.succeeded) << assembled.messages;
   EXPECT_EQ(assembled.bytes.size(), made.data.size());
-  EXPECT_TRUE(assembled.bytes == made.data) << "the assembled text differs from the packed bytes";
+  EXPECT_TRUE(assembled.bytes == made.data) << "the assembled text differs from the data output";
   for (const auto& [label, value] : made.labels) {
     const auto found = assembled.labels.find(label);
     ASSERT_NE(found, assembled.labels.end()) << label << " is not among the assembler's symbols";

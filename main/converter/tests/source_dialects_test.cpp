@@ -17,7 +17,6 @@ SourceBlock Kick() {
   SourceBlock block;
   block.InputName = "kick.wav";
   block.ConversionName = "Test";
-  block.Width = StorageWidth::Bits8;
   block.SpeedByte = 0x80;
   block.Rate = 6928;
   return block;
@@ -88,8 +87,10 @@ class SourceDialectTest : public ::testing::TestWithParam<DialectCase> {};
 
 TEST_P(SourceDialectTest, WritesTheBlock) {
   const DialectCase& c = GetParam();
+  SourceBlock block = c.block;
+  block.Syntax = c.syntax;
   std::vector<uint8_t> text = {'x'};  // a block is appended behind what the output holds
-  WriteSourceBlock(c.syntax, c.packed, c.block, text);
+  WriteSourceBlock(c.packed, StorageWidth::Bits8, block, text);
   EXPECT_EQ(std::string(text.begin() + 1, text.end()), c.text);
 }
 
@@ -102,14 +103,14 @@ TEST(SourceDialect, LinesFallAtTheSamplesOfDbLines) {
   std::vector<uint8_t> packed(300);
   for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<uint8_t>(i);
   SourceBlock block = Kick();
-  block.Width = StorageWidth::Bits4;
   std::vector<uint8_t> db;
-  WriteSourceBlock(AsmSyntax::Db, packed, block, db);
+  WriteSourceBlock(packed, StorageWidth::Bits4, block, db);
   std::string expected(db.begin(), db.end());
   for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos;) expected.replace(at, 2, "\n");
   for (std::size_t at = 0; (at = expected.find("DB ", at)) != std::string::npos;) expected.replace(at, 3, ".byt ");
+  block.Syntax = AsmSyntax::Xa;
   std::vector<uint8_t> xa;
-  WriteSourceBlock(AsmSyntax::Xa, packed, block, xa);
+  WriteSourceBlock(packed, StorageWidth::Bits4, block, xa);
   const std::string text(xa.begin(), xa.end());
   const std::string start = "sample_start";
   const std::string end = "sample_end\n";
@@ -158,8 +159,8 @@ TEST_P(SourceHeadingTest, SaysWhatTheDataIs) {
   SourceBlock block = Kick();
   block.InputName = c.inputName;
   block.ConversionName = c.conversionName;
-  block.Width = c.width;
-  EXPECT_EQ(SourceHeading(c.syntax, block, c.samples), c.heading);
+  block.Syntax = c.syntax;
+  EXPECT_EQ(SourceHeading(block, c.width, c.samples), c.heading);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headings, SourceHeadingTest, ::testing::ValuesIn(HeadingCases()),

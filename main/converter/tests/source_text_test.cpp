@@ -73,11 +73,11 @@ TEST_P(SourceTextTest, WritesDbLines) {
   const std::vector<uint8_t> samples(c.samples.begin(), c.samples.end());
   std::vector<uint8_t> packed(brasslark::PackedLength(samples.size(), width));
   brasslark::PackSamples(samples, brasslark::MakeSampleValueTable(IdentityValueMap(), 0), width, packed);
-  brasslark::PlayerSettings settings;
-  settings.BitsPerSample = width;
+  brasslark::OutputFacts facts;
+  facts.Player.BitsPerSample = width;
   brasslark::CollectingLogSink sink;
   std::vector<uint8_t> text;
-  brasslark::WriteSourceText(packed, settings, sink, text);
+  brasslark::WriteSourceText(packed, facts, sink, text);
   EXPECT_EQ(std::string(text.begin(), text.end()), c.text);
   EXPECT_TRUE(sink.lines.empty());
 }
