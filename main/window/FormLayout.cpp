@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <initializer_list>
 #include <iterator>
+#include <string_view>
 
+#include "main/converter/AsmSyntax.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
 #include "main/player/ReplaySpeed.h"
@@ -172,6 +174,17 @@ void TFormMain::BuildOutputKindPanel() {
   chk1File = MakeCheckBox(Panel2, "chk1File", "All into 1 file", 120, 56, 81, 17);
   optSaveSource = MakeRadio(Panel2, "optSaveSource", "S&ample Data only (as source)", 8, 80, 161, 16);
   optSaveExec->setChecked(true);
+  // Beside the source text, the one that it is for: the assembler it is
+  // written for. It has no label of its own, so its name is told to the
+  // user (and to a screen reader) as its accessible name.
+  cboAsmSyntax = Place(new QComboBox(Panel2), "cboAsmSyntax", 170, 77, 61, 21);
+  for (const AsmSyntax syntax : AllAsmSyntaxes) {
+    const std::string_view name = AsmSyntaxName(syntax);
+    cboAsmSyntax->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  cboAsmSyntax->setAccessibleName(QStringLiteral("Assembler syntax"));
+  cboAsmSyntax->setToolTip(QStringLiteral("The assembler the source text is written for: db lines as z80asm reads "
+                                          "them, or acme, 64tass, ca65, dasm or xa, with labels"));
   // Below the output kinds, where the panel has room: the machine bounds
   // how much of a sample a program holds.
   lblMachine = MakeLabel(Panel2, "lblMachine", "&Machine:", 8, 101, 53, 13);
@@ -259,7 +272,8 @@ void TFormMain::SetTabOrder() {
   const QWidget* order[] = {
       EditInputFiles, cmdBrowse, EditDestFolder, cmdBrowse2,                   // Panel1
       cboConversion, optBits1, optBits2, optBits4, optBits8,                   // Panel4
-      optSaveExec, optSaveData, chk1File, optSaveSource, cboMachine,           // Panel2
+      optSaveExec, optSaveData, chk1File, optSaveSource, cboAsmSyntax,         // Panel2
+      cboMachine,                                                               //
       EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor,     // Panel3
       optKeep, optSet,                                                          //
       cmdOpen, cmdPlay, cmdView, cmdDraw, chkSigned, memoDump, EditStep};      // lower row

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/converter/AsmSyntax.h"
 #include "main/window/SpinControl.h"
 #include "main/window/TFormMain.h"
 #include "main/window/WindowTexts.h"
@@ -106,7 +107,8 @@ struct OptionGroup {
   QRadioButton* designed;
 };
 
-// A stored drop-down list and the label that names it to the user; its
+// A stored drop-down list and the label that names it to the user (none
+// for a list without one, which is named by its accessible name); its
 // designed item is the first.
 struct StoredList {
   QComboBox* list;
@@ -140,8 +142,9 @@ QString TextInPlace(const StoredText& text) { return Quoted(LabelName(text.label
 
 // What a drop-down list shows in place of its stored item: its designed,
 // first item. It is named by its label, as an edit box is.
-QString ItemInPlace(const QComboBox* list, const QLabel* label) {
-  return Quoted(LabelName(label)) + " shows " + Quoted(list->currentText()) + ".";
+QString ItemInPlace(const StoredList& list) {
+  const QString name = list.label ? LabelName(list.label) : list.list->accessibleName();
+  return Quoted(name) + " shows " + Quoted(list.list->currentText()) + ".";
 }
 
 // What a radio button shows in place of its stored flag: checked, or not and
@@ -174,7 +177,7 @@ StoredControls StoredControlsOf(TFormMain& form) {
   return {{{"InputFiles", form.EditInputFiles, form.LabelInputFiles}, {"DestFolder", form.EditDestFolder, form.lblDest}},
           {{{form.optSaveExec, form.optSaveData, form.optSaveSource}, form.optSaveExec},
            {{form.optKeep, form.optSet}, form.optSet}},
-          {{form.cboMachine, form.lblMachine}}};
+          {{form.cboMachine, form.lblMachine}, {form.cboAsmSyntax, nullptr}}};
 }
 
 }  // namespace
@@ -210,7 +213,7 @@ void SettingsController::Load() {
     for (const OptionGroup& group : stored.groups) {
       for (const QRadioButton* option : group.options) inPlace.append(FlagInPlace(option, group));
     }
-    for (const StoredList& list : stored.lists) inPlace.append(ItemInPlace(list.list, list.label));
+    for (const StoredList& list : stored.lists) inPlace.append(ItemInPlace(list));
     problem_ = QStringLiteral("The settings saved by the last run could not be read from %1; in their "
                               "place:\n%2\nThat store is left as it is when the window closes.")
                    .arg(settings->fileName(), inPlace.join('\n'));
@@ -237,7 +240,7 @@ void SettingsController::Load() {
   for (const StoredList& list : stored.lists) {
     const StoredValue<int> item = ReadItemIndex(*settings, ItemIndexName(list.list), list.list);
     if (item.value) list.list->setCurrentIndex(*item.value);
-    if (item.unreadable) inPlace.append(ItemInPlace(list.list, list.label));
+    if (item.unreadable) inPlace.append(ItemInPlace(list));
   }
   if (inPlace.isEmpty()) return;
   problem_ = "Some settings saved by the last run could not be read; in their place:\n" + inPlace.join('\n') +
@@ -256,6 +259,8 @@ ConvertOptions SettingsController::CurrentOptions() {
                                                     : OutputKind::Data;
   options.OneFile = form_.chk1File->isChecked();
   options.Machine = form_.cboMachine->currentIndex() == 1 ? TargetMachine::C16 : TargetMachine::Plus4;
+  const int syntax = form_.cboAsmSyntax->currentIndex();
+  if (syntax >= 0 && syntax < static_cast<int>(AllAsmSyntaxes.size())) options.Syntax = AllAsmSyntaxes[syntax];
   // The width buttons are tested from the narrowest; with none checked the
   // width of the previous conversion stays.
   const std::pair<QRadioButton*, StorageWidth> widths[] = {{form_.optBits1, StorageWidth::Bits1},

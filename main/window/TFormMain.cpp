@@ -349,6 +349,7 @@ void TFormMain::EnableDisableOptionsClick() {
   EditFlashColor->setEnabled(program);
   UpDownColor->setEnabled(program);
   cboMachine->setEnabled(program);
+  cboAsmSyntax->setEnabled(optSaveSource->isChecked());
   for (QLineEdit* edit : {EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor}) {
     ShowEditState(edit);
   }

@@ -150,6 +150,9 @@ class TFormMain : public QWidget, public LogSink {
   QRadioButton* optSaveData;
   QCheckBox* chk1File;
   QRadioButton* optSaveSource;
+  // Beside it, the assembler the source text is written for: the items in
+  // the order of AllAsmSyntaxes, db first.
+  QComboBox* cboAsmSyntax;
   // The machine a program is for: item 0 the Plus/4, item 1 the C16 and C116.
   QLabel* lblMachine;
   QComboBox* cboMachine;

@@ -110,6 +110,42 @@ class ConvertPressTest : public QObject {
                                            ""}));
   }
 
+  // Beside the source text, the list says which assembler it is written
+  // for: the first item (db) the text as it always was, every other the
+  // text its assembler reads.
+  void sourceTextIsWrittenForTheChosenAssembler_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("dataLine");  // the start of the first line of values
+    const QString heading =
+        "; tone.wav converted with \"Two levels\" at 1 bit per value, 256 samples, speed $80 (6,928 Hz)";
+    QTest::newRow("db") << 0 << "\r" << "\tDB $00,";
+    QTest::newRow("64tass") << 2 << heading << "\t.byte $00,";
+    QTest::newRow("xa") << 5 << heading << "\t.byt $00,";
+  }
+
+  void sourceTextIsWrittenForTheChosenAssembler() {
+    QFETCH(int, item);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, dataLine);
+    FormWorld world;
+    auto form = OpenWindowForTone(world, Ramp());
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveSource"), Qt::LeftButton);
+    auto* syntax = Find<QComboBox>(*form, "cboAsmSyntax");
+    syntax->setFocus();
+    for (int step = 0; step < item; ++step) QTest::keyClick(syntax, Qt::Key_Down);
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    QFile output(world.Path("out") + "/tone.asm");
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(output.readAll()).split('\n');
+    QCOMPARE(lines.value(0), firstLine);
+    const qsizetype labels = lines.indexOf("sample_start");
+    QVERIFY2(lines.value(item == 0 ? 1 : labels + 1).startsWith(dataLine), qPrintable(lines.join('\n')));
+    QCOMPARE(labels < 0, item == 0);
+  }
+
   // A program for the C16 keeps what fits in its 16 KB: the 12,289 bytes
   // from $0FFF to $3FFF, less the 300-byte image of "Two levels" at 1 bit and
   // the end marker, are 11,988 bytes of 8 samples each.

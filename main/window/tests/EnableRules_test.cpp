@@ -158,6 +158,8 @@ class EnableRulesTest : public QObject {
     }
     // The machine bounds a program alone.
     QCOMPARE(Find<QComboBox>(*form, "cboMachine")->isEnabled(), outputKind == "optSaveExec");
+    // The assembler syntax is one of source text alone.
+    QCOMPARE(Find<QComboBox>(*form, "cboAsmSyntax")->isEnabled(), outputKind == "optSaveSource");
     // Nothing else follows the rule.
     QVERIFY(Find<QCheckBox>(*form, "chk1File")->isEnabled());
     QVERIFY(Find<QComboBox>(*form, "cboConversion")->isEnabled());

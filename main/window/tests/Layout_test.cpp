@@ -2,6 +2,9 @@
 // front of the image, and the image's drawing surface on resize.
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +93,35 @@ class LayoutTest : public QObject {
     QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeed")->toolTip().contains("reload value"));
     QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeedHex")->toolTip().contains("hexadecimal"));
     QVERIFY(frequency->toolTip().contains("in Hz"));
+  }
+
+  // The assembler syntax list sits right of the source text's button, in the
+  // output-kind panel, over no other control, every item shown whole.
+  void asmSyntaxListSitsBesideTheSourceText() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    auto* list = Find<QComboBox>(*form, "cboAsmSyntax");
+    auto* source = Find<QRadioButton>(*form, "optSaveSource");
+    auto* panel = Find<QFrame>(*form, "Panel2");
+    QCOMPARE(list->parentWidget(), static_cast<QWidget*>(panel));
+    QVERIFY(list->isVisible());
+    QVERIFY(panel->contentsRect().contains(list->geometry()));
+    QVERIFY(list->geometry().left() > source->geometry().right());
+    QVERIFY(list->geometry().top() < source->geometry().bottom());
+    QVERIFY(list->geometry().bottom() > source->geometry().top());
+    for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == list || !other->isVisible()) continue;
+      QVERIFY2(!other->geometry().intersects(list->geometry()), qPrintable(other->objectName()));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    for (int item = 0; item < list->count(); ++item) {
+      const QString text = list->itemText(item);
+      QVERIFY2(list->fontMetrics().horizontalAdvance(text) <= field.width(), qPrintable(text));
+    }
+    QCOMPARE(list->accessibleName(), QString("Assembler syntax"));
   }
 
   void windowDoesNotShrinkBelowItsDesignedSize() {
@@ -243,7 +275,9 @@ class LayoutTest : public QObject {
     QTest::newRow("program, keep speed")
         << "optSaveExec" << "optKeep" << QStringList{"optSaveExec", "chk1File", "cboMachine", "EditFlashColor", "optKeep"};
     QTest::newRow("data") << "optSaveData" << "optSet" << QStringList{"optSaveData", "chk1File"};
-    QTest::newRow("source") << "optSaveSource" << "optSet" << QStringList{"chk1File", "optSaveSource"};
+    // The assembler syntax beside the source text takes part only with it.
+    QTest::newRow("source") << "optSaveSource" << "optSet"
+                            << QStringList{"chk1File", "optSaveSource", "cboAsmSyntax"};
   }
 
   void tabStopsInOrder() {

@@ -112,6 +112,28 @@ class SettingsTest : public QObject {
     QVERIFY(world.boxes->errors.isEmpty());
   }
 
+  // The assembler syntax is kept as the number of its item, in the order
+  // db, acme, 64tass, ca65, dasm, xa; it is chosen with source text.
+  void asmSyntaxSurvivesARestart() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    {
+      auto form = world.MakeForm();
+      ShowAndWait(*form);
+      auto* syntax = Find<QComboBox>(*form, "cboAsmSyntax");
+      QCOMPARE(syntax->currentText(), QString("db"));
+      QTest::mouseClick(Find<QRadioButton>(*form, "optSaveSource"), Qt::LeftButton);
+      syntax->setFocus();
+      for (int step = 0; step < 3; ++step) QTest::keyClick(syntax, Qt::Key_Down);
+      QCOMPARE(syntax->currentText(), QString("ca65"));
+    }
+    QCOMPARE(world.OpenSettings()->value("cboAsmSyntax.ItemIndex").toInt(), 3);
+
+    auto form = world.MakeForm();
+    QCOMPARE(Find<QComboBox>(*form, "cboAsmSyntax")->currentText(), QString("ca65"));
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
   void storedValuesAreReadAsTheyStand_data() {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("checked");
@@ -194,6 +216,11 @@ class SettingsTest : public QObject {
                                           << "\"Machine\" shows \"Plus/4 (64 KB)\".";
     QTest::newRow("no machine of that number") << "cboMachine.ItemIndex" << QVariant(2) << "in" << "dest" << "01010"
                                                << "\"Machine\" shows \"Plus/4 (64 KB)\".";
+    // The syntax list has no label: it is named as a screen reader names it.
+    QTest::newRow("word for the syntax") << "cboAsmSyntax.ItemIndex" << QVariant("acme") << "in" << "dest" << "01010"
+                                         << "\"Assembler syntax\" shows \"db\".";
+    QTest::newRow("no syntax of that number") << "cboAsmSyntax.ItemIndex" << QVariant(6) << "in" << "dest"
+                                              << "01010" << "\"Assembler syntax\" shows \"db\".";
   }
 
   void eachUnreadableValueKeepsOnlyItsOwnControl() {
@@ -218,6 +245,7 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditDestFolder")->text(), destination);
     QCOMPARE(CheckedOptions(*form), checked);
     QCOMPARE(Find<QComboBox>(*form, "cboMachine")->currentIndex(), 0);
+    QCOMPARE(Find<QComboBox>(*form, "cboAsmSyntax")->currentIndex(), 0);
     // The rest of the start-up ran.
     QCOMPARE(Find<QComboBox>(*form, "cboConversion")->count(), 2);
     QCOMPARE(LogLines(*form), QStringList{"Using conversion #1: 2 values"});
@@ -327,6 +355,7 @@ class SettingsTest : public QObject {
                    "\"Keep sample's speed\" is not selected; \"Set sample's speed to:\" is.\n"
                    "\"Set sample's speed to:\" is selected.\n"
                    "\"Machine\" shows \"Plus/4 (64 KB)\".\n"
+                   "\"Assembler syntax\" shows \"db\".\n"
                    "That store is left as it is when the window closes.");
       QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
     }
