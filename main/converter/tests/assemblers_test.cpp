@@ -1,5 +1,5 @@
 // Source text in each assembler's syntax, assembled by that assembler (the
-// Debian packages acme, 64tass, cc65, dasm and xa65, set up by
+// Debian packages z80asm for db, acme, 64tass, cc65, dasm and xa65, set up by
 // tools/install-deps) into exactly the bytes of the data output of the same
 // conversion, with labels of the values the text says.
 
@@ -48,7 +48,8 @@ struct Assembler {
   AsmSyntax syntax;
   const char* program;
   // The program that includes the text at IncludedAt: a line with %s for the
-  // text's path. Empty for ca65, whose linker places the text.
+  // text's path. Empty for ca65, whose linker places the text, and for the
+  // db text.
   const char* includingProgram;
   // The command: {source} the file to assemble, {out} the binary, {symbols}
   // the symbol list, {folder} a scratch folder.
@@ -59,6 +60,8 @@ struct Assembler {
 
 const std::vector<Assembler>& Assemblers() {
   static const std::vector<Assembler> assemblers = {
+      // The db text, which has no labels, assembles on its own from 0.
+      {AsmSyntax::Db, "z80asm", "", "z80asm -o {out} {source}", ""},
       {AsmSyntax::Acme, "acme", "* = $1000\n!source \"%s\"\n",
        "acme --format plain -o {out} --symbollist {symbols} {source}", R"(^\s*(\w+)\s*=\s*(\$[0-9a-fA-F]+))"},
       // -X: raw output of more than 64 KB.
@@ -97,7 +100,7 @@ Assembled Assemble(const Assembler& assembler, const testsupport::TempDir& dir, 
     // largest data.
     testsupport::WriteFileBytes(dir / "place.cfg", "MEMORY { RAM: start = $1000, size = $100000, file = %O; }\n"
                                                    "SEGMENTS { CODE: load = RAM, type = rw; }\n");
-  } else if (!hasOrigin) {
+  } else if (!hasOrigin && *assembler.includingProgram != '\0') {
     source = dir / "program.asm";
     testsupport::WriteFileBytes(source, Replaced(assembler.includingProgram, "%s", sourcePath));
   }
@@ -111,6 +114,7 @@ Assembled Assemble(const Assembler& assembler, const testsupport::TempDir& dir, 
   assembled.messages = testsupport::ReadFileBytes(dir / "messages.txt");
   if (!assembled.succeeded) return assembled;
   assembled.bytes = testsupport::ReadFileBytes(dir / "out.bin");
+  if (*assembler.symbolLine == '\0') return assembled;
   std::istringstream symbols(testsupport::ReadFileBytes(dir / "symbols.txt"));
   const std::regex line(assembler.symbolLine);
   const bool valueFirst = assembler.syntax == AsmSyntax::Ca65;
@@ -177,6 +181,8 @@ Made MakeRow(AsmSyntax syntax, const Row& row, const testsupport::TempDir& dir) 
   Made made;
   testsupport::RunConvert(inputText, options, conversions, made.log);
   made.data = testsupport::ReadFileBytes(common ? dir / "data/all.bin" : dir / ("data/" + row.inputs.front().name));
+  // The db text has no labels.
+  if (syntax == AsmSyntax::Db) return made;
   int64_t start = row.origin.value_or(IncludedAt);
   for (const Input& input : row.inputs) {
     const std::size_t kept = std::min<std::size_t>(input.samples, MaxDataLength);
