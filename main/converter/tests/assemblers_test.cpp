@@ -4,6 +4,7 @@
 // conversion, with labels of the values the text says.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "main/converter/Packing.h"
 #include "main/converter/SourceDialects.h"
 #include "main/converter/SourceSymbols.h"
+#include "support/AudioFiles.h"
 #include "support/CaseNames.h"
 #include "support/ConvertHarness.h"
 #include "support/ProgramsOnPath.h"
@@ -128,11 +130,14 @@ Assembled Assemble(const Assembler& assembler, const testsupport::TempDir& dir, 
 }
 
 // One input of a row: its name and length, and the symbol its labels take
-// ("sample" in a file of its own).
+// ("sample" in a file of its own). Raw samples, or with a name ending in
+// ".flac" a recording of that many frames (a stereo sine at 44,100 Hz),
+// which is prepared on the way.
 struct Input {
   std::string name;
   std::size_t samples;
   std::string symbol;
+  bool IsRecording() const { return name.ends_with(".flac"); }
 };
 
 struct Row {
@@ -160,6 +165,12 @@ Made MakeRow(AsmSyntax syntax, const Row& row, const testsupport::TempDir& dir) 
   std::filesystem::create_directory(dir / "source");
   for (std::size_t k = 0; k < row.inputs.size(); ++k) {
     const Input& input = row.inputs[k];
+    if (input.IsRecording()) {
+      const testsupport::RecordingShape stereo{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100,
+                                               static_cast<int64_t>(input.samples)};
+      testsupport::WriteAudioFile(dir / ("in/" + input.name), stereo, testsupport::Sine(440.0, 44100.0, 0.5));
+      continue;
+    }
     testsupport::WriteFileBytes(dir / ("in/" + input.name),
                                 testsupport::NoiseSamples(input.samples, static_cast<uint32_t>(k + 7)));
   }
@@ -180,13 +191,18 @@ Made MakeRow(AsmSyntax syntax, const Row& row, const testsupport::TempDir& dir) 
 
   Made made;
   testsupport::RunConvert(inputText, options, conversions, made.log);
-  made.data = testsupport::ReadFileBytes(common ? dir / "data/all.bin" : dir / ("data/" + row.inputs.front().name));
+  // A recording's data takes ".bin" in place of its extension.
+  const Input& first = row.inputs.front();
+  const std::string dataName =
+      first.IsRecording() ? std::string(NameWithoutExtension(first.name)) + ".bin" : first.name;
+  made.data = testsupport::ReadFileBytes(common ? dir / "data/all.bin" : dir / ("data/" + dataName));
   // The db text has no labels.
   if (syntax == AsmSyntax::Db) return made;
   int64_t start = row.origin.value_or(IncludedAt);
   for (const Input& input : row.inputs) {
+    // A recording's samples are as many as it is prepared into: its data.
     const std::size_t kept = std::min<std::size_t>(input.samples, MaxDataLength);
-    const auto bytes = static_cast<int64_t>(PackedLength(kept, row.width));
+    const auto bytes = static_cast<int64_t>(input.IsRecording() ? made.data.size() : PackedLength(kept, row.width));
     made.labels[StartLabel(input.symbol)] = start;
     made.labels[EndLabel(input.symbol)] = start + bytes;
     made.labels[CountLabel(input.symbol)] = bytes * SamplesPerByte(row.width);
@@ -211,6 +227,9 @@ std::vector<Row> Rows() {
                   {}});
   rows.push_back(
       {"OwnOrigin", StorageWidth::Bits2, {{"kick.raw", static_cast<std::size_t>(MinInputSize), "sample"}}, 0x2000});
+  // A recording in one step: decoded, mixed, resampled and brought to the
+  // levels on the way.
+  rows.push_back({"Recording", StorageWidth::Bits4, {{"kick.flac", 44100, "sample"}}, {}});
   return rows;
 }
 
