@@ -17,6 +17,26 @@
 
 using namespace windowtest;
 
+namespace {
+
+// A control added where the designed panel has room: shown, inside the
+// panel, right of the control it belongs to and level with it, over no other
+// control.
+void VerifyPlacedRightOf(const QWidget* control, const QWidget* neighbour, const QFrame* panel) {
+  QCOMPARE(control->parentWidget(), static_cast<const QWidget*>(panel));
+  QVERIFY(control->isVisible());
+  QVERIFY(panel->contentsRect().contains(control->geometry()));
+  QVERIFY(control->geometry().left() > neighbour->geometry().right());
+  QVERIFY(control->geometry().top() < neighbour->geometry().bottom());
+  QVERIFY(control->geometry().bottom() > neighbour->geometry().top());
+  for (const QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == control || !other->isVisible()) continue;
+    QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
+  }
+}
+
+}  // namespace
+
 class LayoutTest : public QObject {
   Q_OBJECT
 
@@ -81,15 +101,8 @@ class LayoutTest : public QObject {
     auto* frequency = Find<QLineEdit>(*form, "EditReplayFreq");
     auto* panel = Find<QFrame>(*form, "Panel3");
     QCOMPARE(unit->text(), QString("Hz"));
-    QVERIFY(unit->isVisible());
-    QCOMPARE(unit->parentWidget(), static_cast<QWidget*>(panel));
-    QVERIFY(unit->geometry().left() > frequency->geometry().right());
-    QVERIFY(unit->geometry().top() < frequency->geometry().bottom());
-    QVERIFY(panel->contentsRect().contains(unit->geometry()));
+    VerifyPlacedRightOf(unit, frequency, panel);
     QVERIFY(unit->fontMetrics().horizontalAdvance(unit->text()) <= unit->width());
-    for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (other != unit && other->isVisible()) QVERIFY2(!other->geometry().intersects(unit->geometry()), qPrintable(other->objectName()));
-    }
     QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeed")->toolTip().contains("reload value"));
     QVERIFY(Find<QLineEdit>(*form, "EditReplaySpeedHex")->toolTip().contains("hexadecimal"));
     QVERIFY(frequency->toolTip().contains("in Hz"));
@@ -103,16 +116,7 @@ class LayoutTest : public QObject {
     auto* list = Find<QComboBox>(*form, "cboAsmSyntax");
     auto* source = Find<QRadioButton>(*form, "optSaveSource");
     auto* panel = Find<QFrame>(*form, "Panel2");
-    QCOMPARE(list->parentWidget(), static_cast<QWidget*>(panel));
-    QVERIFY(list->isVisible());
-    QVERIFY(panel->contentsRect().contains(list->geometry()));
-    QVERIFY(list->geometry().left() > source->geometry().right());
-    QVERIFY(list->geometry().top() < source->geometry().bottom());
-    QVERIFY(list->geometry().bottom() > source->geometry().top());
-    for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (other == list || !other->isVisible()) continue;
-      QVERIFY2(!other->geometry().intersects(list->geometry()), qPrintable(other->objectName()));
-    }
+    VerifyPlacedRightOf(list, source, panel);
     QStyleOptionComboBox option;
     option.initFrom(list);
     const QRect field =

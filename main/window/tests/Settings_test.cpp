@@ -92,45 +92,41 @@ class SettingsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(*form, "EditFlashColor")->text(), QString("5"));
   }
 
-  // The machine is kept as the number of its item: 0 the Plus/4, 1 the C16.
-  void machineSurvivesARestart() {
-    FormWorld world;
-    world.WriteIni(TwoDefinitions());
-    {
-      auto form = world.MakeForm();
-      ShowAndWait(*form);
-      auto* machine = Find<QComboBox>(*form, "cboMachine");
-      QCOMPARE(machine->currentText(), QString("Plus/4 (64 KB)"));
-      machine->setFocus();
-      QTest::keyClick(machine, Qt::Key_Down);
-      QCOMPARE(machine->currentText(), QString("C16, C116 (16 KB)"));
-    }
-    QCOMPARE(world.OpenSettings()->value("cboMachine.ItemIndex").toInt(), 1);
-
-    auto form = world.MakeForm();
-    QCOMPARE(Find<QComboBox>(*form, "cboMachine")->currentIndex(), 1);
-    QVERIFY(world.boxes->errors.isEmpty());
+  // A drop-down list is kept as the number of its item: the machine 0 the
+  // Plus/4, 1 the C16; the assembler syntax, which is chosen with source
+  // text, in the order db, acme, 64tass, ca65, dasm, xa.
+  void listSurvivesARestart_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("kind");  // the output kind the list is chosen with
+    QTest::addColumn<QString>("designed");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("machine") << "cboMachine" << "optSaveExec" << "Plus/4 (64 KB)" << 1 << "C16, C116 (16 KB)";
+    QTest::newRow("assembler syntax") << "cboAsmSyntax" << "optSaveSource" << "db" << 3 << "ca65";
   }
 
-  // The assembler syntax is kept as the number of its item, in the order
-  // db, acme, 64tass, ca65, dasm, xa; it is chosen with source text.
-  void asmSyntaxSurvivesARestart() {
+  void listSurvivesARestart() {
+    QFETCH(QString, list);
+    QFETCH(QString, kind);
+    QFETCH(QString, designed);
+    QFETCH(int, item);
+    QFETCH(QString, chosen);
     FormWorld world;
     world.WriteIni(TwoDefinitions());
     {
       auto form = world.MakeForm();
       ShowAndWait(*form);
-      auto* syntax = Find<QComboBox>(*form, "cboAsmSyntax");
-      QCOMPARE(syntax->currentText(), QString("db"));
-      QTest::mouseClick(Find<QRadioButton>(*form, "optSaveSource"), Qt::LeftButton);
-      syntax->setFocus();
-      for (int step = 0; step < 3; ++step) QTest::keyClick(syntax, Qt::Key_Down);
-      QCOMPARE(syntax->currentText(), QString("ca65"));
+      auto* box = Find<QComboBox>(*form, qPrintable(list));
+      QCOMPARE(box->currentText(), designed);
+      QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(kind)), Qt::LeftButton);
+      box->setFocus();
+      for (int step = 0; step < item; ++step) QTest::keyClick(box, Qt::Key_Down);
+      QCOMPARE(box->currentText(), chosen);
     }
-    QCOMPARE(world.OpenSettings()->value("cboAsmSyntax.ItemIndex").toInt(), 3);
+    QCOMPARE(world.OpenSettings()->value(list + ".ItemIndex").toInt(), item);
 
     auto form = world.MakeForm();
-    QCOMPARE(Find<QComboBox>(*form, "cboAsmSyntax")->currentText(), QString("ca65"));
+    QCOMPARE(Find<QComboBox>(*form, qPrintable(list))->currentIndex(), item);
     QVERIFY(world.boxes->errors.isEmpty());
   }
 
