@@ -89,7 +89,7 @@ ConvertSummary ConvertInput(ConvertRun& run, const std::string& inputText, Conve
   ConvertSummary summary;
   const auto convert = [&](const std::string& path, std::optional<InputFile> input) {
     ++summary.Inputs;
-    if (!FileConversion(run, path, std::move(input)).ConvertFile()) ++summary.NotConverted;
+    if (!ConvertFile(run, path, std::move(input))) ++summary.NotConverted;
   };
   const std::string& text = inputText;
   if (!IsPattern(text)) {
@@ -150,9 +150,7 @@ std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, 
   const RunPlan plan = RunFor(options, conversions, OutputTarget::Memory);
   ConvertRun run(plan, sink);
   SayPlanWarnings(run);
-  FileConversion conversion(run, inputPath, InputFile::OpenIfExists(inputPath));
-  if (!conversion.ConvertFile()) return std::nullopt;
-  return ConvertedInMemory{std::move(run.Buffers.Output), conversion.TakePackedSamples(), conversion.SamplesCut()};
+  return ConvertFileInMemory(run, inputPath, InputFile::OpenIfExists(inputPath));
 }
 
 std::optional<std::string> FirstInputFile(const std::string& inputText, const ConvertOptions& options) {

@@ -9,6 +9,7 @@
 #include "main/conversions/ConversionState.h"
 #include "main/converter/ConvertOptions.h"
 #include "main/converter/ConvertRun.h"
+#include "main/converter/FileConversion.h"
 #include "main/core/LogSink.h"
 
 namespace brasslark {
@@ -48,20 +49,6 @@ ConvertSummary ConvertInput(ConvertRun& run, const std::string& inputText, Conve
 ConvertSummary RunConvertCommand(const std::string& inputText, const ConvertOptions& options,
                                  const ConversionState& conversions, LogSink& sink,
                                  ConvertProgress* progress = nullptr);
-
-// What a Convert press would write for one input, made in memory.
-struct ConvertedInMemory {
-  // The bytes of the input's own output file (what the one-file option
-  // appends to the common file).
-  std::vector<uint8_t> Output;
-  // The samples packed into it, as the player's values see them: 8-bit,
-  // unsigned (128 is silence), in playing order; the k-th plays as the k-th
-  // value.
-  std::vector<uint8_t> PackedSamples;
-  // The samples of the input behind them that were cut to fit, at the same
-  // rate; 0 when the output keeps the whole input.
-  int64_t SamplesCut = 0;
-};
 
 // Converts one input file as a Convert press with these options would, and
 // makes its output in memory: nothing is written, options.DestText and

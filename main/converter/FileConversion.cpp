@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "main/audio/AudioTexts.h"
 #include "main/audio/RecordingPreparation.h"
 #include "main/audio/RecordingReader.h"
 #include "main/converter/EndMarkerFreeing.h"
 #include "main/converter/InputFormat.h"
+#include "main/converter/OutputKinds.h"
 #include "main/converter/OutputNames.h"
 #include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
@@ -83,114 +85,156 @@ std::optional<FileError> DestinationCause(const FileError& error, const Destinat
   return std::nullopt;
 }
 
-}  // namespace
+// --- the values that pass from stage to stage ------------------------------
 
-FileConversion::FileConversion(ConvertRun& run, std::string fileName, std::optional<InputFile> input)
-    : run_(run), fileName_(std::move(fileName)), target_(run.Plan.Target), input_(std::move(input)) {}
+// An input that is open and large enough to convert, with its first bytes:
+// as many as recognition and any output need, read at once into the run's
+// sample buffer (a program keeps a last group of up to 8 samples beyond the
+// cap).
+struct OpenedInput {
+  const std::string& Name;
+  InputFile File;
+  int64_t Size = 0;
+  std::span<const uint8_t> Front;
+};
 
-bool FileConversion::ConvertFile() {
-  if (!input_) {
-    if (FolderExists(fileName_)) {
-      run_.Sink.Warn(fileName_ + " is a folder, not a file; name " + AsFolder(fileName_) +
-                     "* to convert the files in it.");
+// 8-bit samples still in the input, mostly within its first bytes.
+struct SamplesInInput {
+  int64_t Start = 0;
+  int32_t Length = 0;  // 0 or less: none
+};
+
+// What the output keeps of an input, where those samples are, and how they
+// play.
+struct KeptSamples {
+  InputKind Kind = InputKind::Samples;
+  // The samples of an 8-bit input, still to be read; or a recording's, made
+  // into 8-bit samples in the run's sample buffer.
+  std::variant<SamplesInInput, std::span<const uint8_t>> Where;
+  uint8_t SignFlip = 0;   // XORed into every sample byte before mapping
+  FileSpeed Speed;        // chosen once; its warnings are said with the player
+  int64_t Cut = 0;        // samples of the input beyond what the output keeps
+  // A recording of little but noise, raised no further than a cap: it has
+  // been told of already, and why it stays faint.
+  bool NearSilent = false;
+};
+
+// Where an input's output goes, found before it is begun.
+struct PlacedOutput {
+  std::string Path;
+  // The place of a separate output; none for the common file, which is
+  // appended to.
+  std::optional<OutputPlace> Place;
+};
+
+// The output's bytes, in the run's output buffer.
+struct OutputBytes {
+  // False for packed data or source text that holds every byte from 1 to
+  // 255: no end marker of its own is free.
+  bool HasEndMarker = true;
+};
+
+// --- the stages, in the order the data flows --------------------------------
+
+std::optional<OpenedInput> OpenInput(ConvertRun& run, const std::string& name, std::optional<InputFile> input) {
+  if (!input) {
+    if (FolderExists(name)) {
+      run.Sink.Warn(name + " is a folder, not a file; name " + AsFolder(name) + "* to convert the files in it.");
     } else {
-      run_.Sink.Warn(fileName_ + " does not exist.");
+      run.Sink.Warn(name + " does not exist.");
     }
-    return false;
+    return std::nullopt;
   }
-  run_.Sink.FileStart("Opened file " + fileName_);
-  const int64_t size = input_->Size();
-  Log("File size  : " + CountText(size));
+  run.Sink.FileStart("Opened file " + name);
+  const int64_t size = input->Size();
+  run.Sink.Log("File size  : " + CountText(size));
   if (size < MinInputSize) {
-    run_.Sink.Problem("File is too small, conversion cancelled.");
-    input_->Close();
-    return false;
+    run.Sink.Problem("File is too small, conversion cancelled.");
+    input->Close();
+    return std::nullopt;
   }
+  // Only a file longer than what any output keeps is read again for its
+  // samples.
+  const int64_t wanted = std::min<int64_t>(size, int64_t{RecognitionReadSize} + run.Plan.SamplesKept + 8);
+  const std::span<uint8_t> front = FirstBytes(run.Buffers.Samples, static_cast<std::size_t>(wanted));
+  input->ReadAt(0, front);
+  return OpenedInput{name, std::move(*input), size, front};
+}
 
-  const std::span<const uint8_t> front = ReadFront(size);
-  Recognition recognition = RecognizeInput(front.first(std::min(front.size(), RecognitionReadSize)), size);
+std::optional<Recognition> Recognize(ConvertRun& run, OpenedInput& input) {
+  Recognition recognition =
+      RecognizeInput(input.Front.first(std::min(input.Front.size(), RecognitionReadSize)), input.Size);
   if (NeedsMpegFrames(recognition)) {
     // The frames behind an ID3 tag, which may be long.
     std::array<uint8_t, RecognitionReadSize> behindTag{};
     const std::span<uint8_t> frames = std::span(behindTag).first(static_cast<std::size_t>(
-        std::clamp<int64_t>(size - recognition.DataStart, 0, RecognitionReadSize)));
-    input_->ReadAt(recognition.DataStart, frames);
+        std::clamp<int64_t>(input.Size - recognition.DataStart, 0, RecognitionReadSize)));
+    input.File.ReadAt(recognition.DataStart, frames);
     recognition = TaggedMpegConfirmed(recognition, frames);
   }
-  const std::optional<std::string> formatLine = FormatLine(recognition);
-  if (formatLine) Log(*formatLine);
-  if (const std::optional<std::string> mismatch = NameMismatchWarning(recognition, fileName_)) {
-    run_.Sink.Warn(*mismatch);
+  if (const std::optional<std::string> formatLine = FormatLine(recognition)) run.Sink.Log(*formatLine);
+  if (const std::optional<std::string> mismatch = NameMismatchWarning(recognition, input.Name)) {
+    run.Sink.Warn(*mismatch);
   }
   if (recognition.Refused) {
-    run_.Sink.Problem(UnrecognizedLine);
-    run_.Sink.Warn(RefusalWarning(recognition, fileName_));
-    input_->Close();
-    return false;
+    run.Sink.Problem(UnrecognizedLine);
+    run.Sink.Warn(RefusalWarning(recognition, input.Name));
+    input.File.Close();
+    return std::nullopt;
   }
-  if (recognition.Format == InputFormat::Recording) return ConvertRecording(recognition, formatLine.has_value());
-  if (recognition.DataLength < 0) {
-    // A length of 2 GiB or more reads as negative: there is no sample data to
-    // take from such a header.
-    run_.Sink.Warn("the WAVE data length field is not usable; no data converted.");
-  }
-  dataStart_ = recognition.DataStart;
-  signFlip_ = recognition.SignFlip;
-  waveRate_ = recognition.WaveRate;
-  ApplyCap(recognition.DataLength);
-  return ConvertData();
+  return recognition;
 }
 
-void FileConversion::ApplyCap(int64_t dataLength) {
-  // Signed on purpose: a negative length escapes the cap and converts nothing.
-  const RunPlan& plan = run_.Plan;
-  const int32_t kept = plan.SamplesKept;
-  if (dataLength <= kept || ProgramDataFits(dataLength)) {
-    dataLength_ = static_cast<int32_t>(dataLength);
-    return;
-  }
-  dataLength_ = kept;
-  samplesCut_ = dataLength - kept;
-  const uint8_t speedByte = SpeedByteFor(plan.Speed, waveRate_);
+// At 4 bits a last sample without a partner is left out in any case, so a
+// program holds one sample more than it keeps without losing any of them.
+bool ProgramDataFits(const RunPlan& plan, int64_t dataLength) {
+  return plan.Kind == OutputKind::Program && PackedLength(static_cast<std::size_t>(dataLength), plan.Width) <=
+                                                 PackedLength(static_cast<std::size_t>(plan.SamplesKept), plan.Width);
+}
+
+// How many of an input's dataLength samples the output keeps, with the lines
+// that say what a cut drops. Signed on purpose: a negative length escapes the
+// cap and converts nothing.
+int32_t KeptLength(ConvertRun& run, int64_t dataLength, uint8_t speedByte) {
+  const RunPlan& plan = run.Plan;
+  if (dataLength <= plan.SamplesKept || ProgramDataFits(plan, dataLength)) return static_cast<int32_t>(dataLength);
   if (plan.Kind == OutputKind::Program) {
     // A program keeps what fits in its machine, which is another count than
     // the data's cap: the cap's line would name bytes the program does not
     // keep.
-    run_.Sink.Warn(ProgramCutWarning(plan, speedByte, dataLength));
-    return;
+    run.Sink.Warn(ProgramCutWarning(plan, speedByte, dataLength));
+  } else {
+    run.Sink.Log("File too long, data reduced to " + CountText(plan.SamplesKept) + " bytes.");
+    run.Sink.Warn(DataCutWarning(plan, speedByte, dataLength));
   }
-  Log("File too long, data reduced to " + CountText(kept) + " bytes.");
-  run_.Sink.Warn(DataCutWarning(plan, speedByte, dataLength));
+  return plan.SamplesKept;
 }
 
-bool FileConversion::ProgramDataFits(int64_t dataLength) const {
-  // At 4 bits a last sample without a partner is left out in any case, so a
-  // program holds one sample more than it keeps without losing any of them.
-  const StorageWidth width = run_.Plan.Width;
-  return run_.Plan.Kind == OutputKind::Program &&
-         PackedLength(static_cast<std::size_t>(dataLength), width) <=
-             PackedLength(static_cast<std::size_t>(run_.Plan.SamplesKept), width);
-}
-
-bool FileConversion::ConvertRecording(const Recognition& recognition, bool formatLogged) {
+std::optional<KeptSamples> KeepRecording(ConvertRun& run, OpenedInput& input, const Recognition& recognition) {
+  const RunPlan& plan = run.Plan;
   // Each step that reads the recording may find it undecodable.
-  const auto refuse = [&](const std::string& reason) {
-    run_.Sink.Problem(UnrecognizedLine);
-    run_.Sink.Warn(UndecodableWarning(recognition, fileName_, reason));
-    input_->Close();
-    return false;
+  const auto refuse = [&](const std::string& reason) -> std::optional<KeptSamples> {
+    run.Sink.Problem(UnrecognizedLine);
+    run.Sink.Warn(UndecodableWarning(recognition, input.Name, reason));
+    input.File.Close();
+    return std::nullopt;
   };
   try {
-    RecordingReader reader(*input_, fileName_);
+    RecordingReader reader(input.File, input.Name);
     const RecordingFacts& facts = reader.Facts();
-    if (!formatLogged) Log(RecordingFormatLine(facts.FormatName, facts.Rate));
-    const RecordingSpeed speed = RecordingSpeedFor(run_.Plan.Speed, run_.Plan.Player, facts.Rate, run_.Sink);
+    if (!FormatLine(recognition)) run.Sink.Log(RecordingFormatLine(facts.FormatName, facts.Rate));
+    // A recording is prepared for the speed it gets, at the rate the player
+    // plays that speed at.
+    KeptSamples kept;
+    kept.Kind = InputKind::Recording;
+    kept.Speed = SpeedOfFile(plan.Speed, plan.Player, facts.Rate, RateFit::WithinThePlayer);
+    for (const std::string& warning : kept.Speed.Warnings) run.Sink.Warn(warning);
     // One sample more than the output keeps tells whether the recording
     // goes on beyond it; nothing further is read.
     PreparationRequest request;
-    request.Rate = speed.Rate;
-    request.Level = run_.Plan.Level;
-    request.MaxSamples = int64_t{run_.Plan.SamplesKept} + 1;
+    request.Rate = kept.Speed.Rate;
+    request.Level = plan.Level;
+    request.MaxSamples = int64_t{plan.SamplesKept} + 1;
     PreparedRecording prepared(reader, request);
     // By default the level is chosen for the conversion in use, and what it
     // clips is chosen with it; a level the user set warns of its clipping.
@@ -198,12 +242,11 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
     std::optional<std::string> nearSilent;
     if (measured) {
       const RecordingLevel level =
-          ChooseRecordingLevel(prepared, run_.Plan.Conversion, run_.Plan.ValueMap, run_.Plan.Width, speed.Rate);
+          ChooseRecordingLevel(prepared, plan.Conversion, plan.ValueMap, plan.Width, kept.Speed.Rate);
       prepared.SetLevel(level.Setting.GainDb, level.Setting.Silence);
       nearSilent = level.Warning;
     }
-    std::vector<uint8_t>& buffer = run_.Buffers.Samples;
-    const std::span<uint8_t> samples = FirstBytes(buffer, static_cast<std::size_t>(prepared.Samples()));
+    const std::span<uint8_t> samples = FirstBytes(run.Buffers.Samples, static_cast<std::size_t>(prepared.Samples()));
     std::size_t filled = 0;
     const int64_t clipped = prepared.WriteUnsigned8([&](std::span<const uint8_t> bytes) {
       std::copy(bytes.begin(), bytes.end(), samples.begin() + static_cast<std::ptrdiff_t>(filled));
@@ -211,257 +254,290 @@ bool FileConversion::ConvertRecording(const Recognition& recognition, bool forma
     });
     if (measured) {
       const double share = prepared.Samples() > 0 ? static_cast<double>(clipped) / prepared.Samples() : 0.0;
-      Log(PreparedLine(facts, speed.Rate, prepared.GainDb(), share));
-      if (nearSilent) run_.Sink.Warn(*nearSilent);
-      nearSilent_ = nearSilent.has_value();
+      run.Sink.Log(PreparedLine(facts, kept.Speed.Rate, prepared.GainDb(), share));
+      if (nearSilent) run.Sink.Warn(*nearSilent);
+      kept.NearSilent = nearSilent.has_value();
     } else {
-      Log(PreparedLine(facts, speed.Rate, prepared.GainDb()));
-      if (clipped > 0) run_.Sink.Warn(ClippedText(clipped));
+      run.Sink.Log(PreparedLine(facts, kept.Speed.Rate, prepared.GainDb()));
+      if (clipped > 0) run.Sink.Warn(ClippedText(clipped));
     }
-    samples_ = samples;
-    waveRate_ = speed.Rate;
-    recording_ = true;
-    ApplyCap(prepared.Cut() ? prepared.PartSamples() : prepared.Samples());
+    // Prepared already: the samples the output keeps are its first ones.
+    const int64_t length = prepared.Cut() ? prepared.PartSamples() : prepared.Samples();
+    const int32_t keptLength = KeptLength(run, length, kept.Speed.Byte);
+    kept.Cut = length - keptLength;
+    // The recording's own speed warnings are said; the player has none left
+    // to say of it.
+    kept.Speed.Warnings.clear();
+    kept.Where = std::span<const uint8_t>(samples).first(static_cast<std::size_t>(std::max(keptLength, 0)));
+    return kept;
   } catch (const UnreadableRecording& error) {
     return refuse(error.Reason());
   } catch (const AudioError& error) {
     return refuse(error.what());
   }
-  return ConvertData();
 }
 
-std::string FileConversion::OutputPath() const {
-  const RunPlan& plan = run_.Plan;
-  if (plan.Output.Kind == DestinationKind::CommonFile) return plan.Output.Text;
-  return OutputPathFor(plan.Output, plan.Kind, fileName_, recording_ ? InputKind::Recording : InputKind::Samples);
+std::optional<KeptSamples> KeepSamples(ConvertRun& run, OpenedInput& input, const Recognition& recognition) {
+  if (recognition.Format == InputFormat::Recording) return KeepRecording(run, input, recognition);
+  if (recognition.DataLength < 0) {
+    // A length of 2 GiB or more reads as negative: there is no sample data to
+    // take from such a header.
+    run.Sink.Warn("the WAVE data length field is not usable; no data converted.");
+  }
+  const RunPlan& plan = run.Plan;
+  KeptSamples kept;
+  kept.SignFlip = recognition.SignFlip;
+  kept.Speed = SpeedOfFile(plan.Speed, plan.Player, recognition.WaveRate, RateFit::AsAsked);
+  const int32_t keptLength = KeptLength(run, recognition.DataLength, kept.Speed.Byte);
+  kept.Cut = recognition.DataLength - keptLength;
+  if (kept.Cut < 0) kept.Cut = 0;
+  kept.Where = SamplesInInput{recognition.DataStart, keptLength};
+  return kept;
 }
 
-bool FileConversion::ConvertData() {
-  if (target_ == OutputTarget::Memory) {
-    ReadSamples();
-    MakeOutput();
-    return true;
+// A separate output's place is found once, here, and is where the output
+// then goes. It is compared with the input as files, not as texts: another
+// spelling or a link of the input is the input all the same. One run never
+// writes over its own outputs; appending is what the common file is for.
+// Nothing, with a warning, when the output may not be written.
+std::optional<PlacedOutput> PlaceOutput(ConvertRun& run, OpenedInput& input, InputKind kind) {
+  const RunPlan& plan = run.Plan;
+  const bool oneFile = plan.Output.Kind == DestinationKind::CommonFile;
+  PlacedOutput placed{oneFile ? plan.Output.Text : OutputPathFor(plan.Output, plan.Kind, input.Name, kind), {}};
+  const std::string& output = placed.Path;
+  if (!oneFile) placed.Place.emplace(OutputPlace::Find(output));
+  if (placed.Place ? placed.Place->Holds(input.File.Identity()) : input.File.IsSameFileAs(output)) {
+    const bool beside = run.Plan.Output.Kind == DestinationKind::BesideInput;
+    run.Sink.Warn("the output " + output + " is this input file itself; it is not converted." +
+                  (beside ? " Name a destination folder (--dest) to convert it there." : ""));
+    input.File.Close();
+    return std::nullopt;
   }
-  // A separate output's place is found once, here, and is where the output
-  // then goes. It is compared with the input as files, not as texts: another
-  // spelling or a link of the input is the input all the same.
-  const std::string output = OutputPath();
-  const bool oneFile = run_.Plan.Output.Kind == DestinationKind::CommonFile;
-  if (!oneFile) outputPlace_.emplace(OutputPlace::Find(output));
-  if (outputPlace_ ? outputPlace_->Holds(input_->Identity()) : input_->IsSameFileAs(output)) {
-    const bool beside = run_.Plan.Output.Kind == DestinationKind::BesideInput;
-    run_.Sink.Warn("the output " + output + " is this input file itself; it is not converted." +
-                   (beside ? " Name a destination folder (--dest) to convert it there." : ""));
-    input_->Close();
-    return false;
-  }
-  // One run never writes over its own outputs; appending is what the common
-  // file is for.
-  const std::string outputKey = platform::PathKey(output);
-  if (!oneFile && SaidWrittenAlready(outputKey, output)) {
-    input_->Close();
-    return false;
-  }
-  const platform::FileIdentity inputIdentity = input_->Identity();
-  // The whole input is read and closed before any output is opened.
-  ReadSamples();
-  bool playsAsItShould = false;
-  try {
-    playsAsItShould = WriteOutput();
-  } catch (const FileError& error) {
-    if (std::optional<FileError> cause = DestinationCause(error, run_.Plan.Output, output)) throw *cause;
-    throw;
-  }
-  if (!oneFile) run_.Outputs.emplace(outputKey, WrittenOutput{fileName_, inputIdentity});
-  Log("Finished.");
-  Log("");
-  return playsAsItShould;
-}
-
-bool FileConversion::SaidWrittenAlready(const std::string& outputKey, const std::string& output) {
-  const auto earlier = run_.Outputs.find(outputKey);
-  if (earlier == run_.Outputs.end()) return false;
-  if (earlier->second.InputIdentity == input_->Identity()) {
-    run_.Sink.Warn(fileName_ + " was converted already in this run (to " + output + "); it is not converted again.");
+  if (oneFile) return placed;
+  const auto earlier = run.Outputs.find(platform::PathKey(output));
+  if (earlier == run.Outputs.end()) return placed;
+  if (earlier->second.InputIdentity == input.File.Identity()) {
+    run.Sink.Warn(input.Name + " was converted already in this run (to " + output + "); it is not converted again.");
   } else {
-    run_.Sink.Warn(output + ", the output of " + fileName_ + ", was written for " + earlier->second.Input +
-                   " already in this run; " + fileName_ + " is not converted.");
+    run.Sink.Warn(output + ", the output of " + input.Name + ", was written for " + earlier->second.Input +
+                  " already in this run; " + input.Name + " is not converted.");
   }
-  return true;
+  input.File.Close();
+  return std::nullopt;
 }
 
-bool FileConversion::WriteOutput() {
-  OpenOutput();
-  const bool hasEndMarker = MakeOutput();
-  outputFile_->Write(run_.Buffers.Output);
-  outputFile_->Commit();
-  return hasEndMarker;
-}
-
-bool FileConversion::MakeOutput() {
-  const SampleValueTable values = MakeSampleValueTable(run_.Plan.ValueMap, signFlip_);
-  const int32_t valueCount = run_.Plan.Conversion.ValueCount;
-  const LevelChoice level = run_.Plan.Level.Choice;
-  const QuietRemedy remedy = !recording_                        ? QuietRemedy::ConvertTheRecording
-                             : level == LevelChoice::Gain ? QuietRemedy::LeaveTheLevel
-                                                          : QuietRemedy::None;
-  // A near-silent recording has been told of already, and why it stays faint.
-  if (const std::optional<std::string> quiet = QuietSamplesWarning(samples_, values, valueCount, remedy);
-      quiet && !nearSilent_) {
-    run_.Sink.Warn(*quiet);
-  }
-  const std::span<uint8_t> packed = PackData(values);
-  const std::optional<uint8_t> endMarker = ChooseEndMarker(packed);
-  const OutputKindTraits& kind = TraitsOf(run_.Plan.Kind);
-  OutputFacts facts{PlayerSettingsFor(kind, endMarker.value_or(255)), {}};
-  if (run_.Plan.Kind == OutputKind::Source) facts.Source = SourceBlockFor(packed.size());
-  std::vector<uint8_t>& output = run_.Buffers.Output;
-  output.clear();
-  kind.Write(packed, facts, run_.Sink, output);
-  return endMarker.has_value();
-}
-
-std::span<const uint8_t> FileConversion::ReadFront(int64_t size) {
-  // What recognition looks at and as many sample bytes behind it as any
-  // output keeps, in one read: a program keeps a last group of up to 8
-  // samples beyond the cap. Only a file longer than that is read again for
-  // its samples.
-  const int64_t wanted = std::min<int64_t>(size, int64_t{RecognitionReadSize} + run_.Plan.SamplesKept + 8);
-  const std::span<uint8_t> front = FirstBytes(run_.Buffers.Samples, static_cast<std::size_t>(wanted));
-  input_->ReadAt(0, front);
-  front_ = front;
-  return front_;
-}
-
-void FileConversion::ReadSamples() {
-  if (recording_) {
-    // Prepared already: the samples the output keeps are its first ones.
-    samples_ = samples_.first(static_cast<std::size_t>(std::max(dataLength_, 0)));
-  } else if (dataLength_ > 0) {
-    const auto start = static_cast<std::size_t>(dataStart_);
-    const auto length = static_cast<std::size_t>(dataLength_);
-    if (start + length <= front_.size()) {
-      samples_ = front_.subspan(start, length);
+// The samples the output keeps; the whole input is read and closed before any
+// output is opened.
+std::span<const uint8_t> ReadSamples(ConvertRun& run, OpenedInput& input, const KeptSamples& kept) {
+  std::span<const uint8_t> samples;
+  if (const auto* prepared = std::get_if<std::span<const uint8_t>>(&kept.Where)) {
+    samples = *prepared;
+  } else if (const auto& where = std::get<SamplesInInput>(kept.Where); where.Length > 0) {
+    const auto start = static_cast<std::size_t>(where.Start);
+    const auto length = static_cast<std::size_t>(where.Length);
+    if (start + length <= input.Front.size()) {
+      samples = input.Front.subspan(start, length);
     } else {
-      const std::span<uint8_t> samples = FirstBytes(run_.Buffers.Samples, length);
-      input_->ReadAt(dataStart_, samples);
-      samples_ = samples;
+      const std::span<uint8_t> read = FirstBytes(run.Buffers.Samples, length);
+      input.File.ReadAt(where.Start, read);
+      samples = read;
     }
   }
-  front_ = {};
-  input_->Close();
+  input.File.Close();
+  return samples;
 }
 
-void FileConversion::OpenOutput() {
-  const Destination& destination = run_.Plan.Output;
-  if (destination.Kind == DestinationKind::CommonFile) {
-    outputFile_.emplace(OutputFile::Append(destination.Text));
-    Log("Writing to " + destination.Text + (outputFile_->CreatedNew() ? " (new file)." : " (append)."));
-    // The machine loads a program file whole but runs only the program at
-    // its start; the rest is data it never reaches.
-    if (run_.Plan.Kind == OutputKind::Program && outputFile_->AppendsBehindBytes() && !run_.ProgramsAppendedSaid) {
-      run_.ProgramsAppendedSaid = true;
-      run_.Sink.Warn(destination.Text + " now holds more than one program, but the machine loads and runs only the "
-                     "first of them; convert without All into 1 file (--one-file) to get a program for each input.");
-    }
-    return;
-  }
-  const std::string path = OutputPath();
-  outputFile_.emplace(OutputFile::Replace(std::move(*outputPlace_)));
-  Log("Opened " + path + " (new file).");
-}
-
-std::span<uint8_t> FileConversion::PackData(const SampleValueTable& values) {
-  const StorageWidth width = run_.Plan.Width;
-  const std::span<uint8_t> packed = FirstBytes(run_.Buffers.Packed, PackedLength(samples_.size(), width));
-  if (target_ == OutputTarget::Memory) KeepPackedSamples(width);
-  PackSamples(samples_, values, width, packed);
-  samples_ = {};
-  return packed;
-}
-
-void FileConversion::KeepPackedSamples(StorageWidth width) {
-  const std::size_t packedCount = PackedLength(samples_.size(), width) * static_cast<std::size_t>(SamplesPerByte(width));
-  const std::span<const uint8_t> packed = samples_.first(std::min(samples_.size(), packedCount));
-  packedSamples_.resize(packed.size());
-  std::transform(packed.begin(), packed.end(), packedSamples_.begin(),
-                 [flip = signFlip_](uint8_t sample) { return static_cast<uint8_t>(sample ^ flip); });
-}
-
-std::optional<uint8_t> FileConversion::ChooseEndMarker(std::span<uint8_t> packed) {
-  std::optional<uint8_t> marker = run_.Plan.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
+std::optional<uint8_t> ChooseEndMarker(ConvertRun& run, std::span<uint8_t> packed) {
+  const RunPlan& plan = run.Plan;
+  std::optional<uint8_t> marker = plan.CanPackAllOnes ? FreeEndMarker(packed) : std::optional<uint8_t>(255);
   // The player stops at the first byte that equals its marker, so a program
   // must have one that its data never holds; packed data and source text go
   // to a player of the user's own, and are left as they are.
-  if (!marker && run_.Plan.Kind == OutputKind::Program) {
-    const StorageWidth width = run_.Plan.Width;
+  if (!marker && plan.Kind == OutputKind::Program) {
     const std::optional<FreedEndMarker> freed =
-        FreeEndMarkerByChange(packed, width, ValueLevels(run_.Plan.Conversion, width));
+        FreeEndMarkerByChange(packed, plan.Width, ValueLevels(plan.Conversion, plan.Width));
     if (freed) {
-      run_.Sink.Warn(FreedEndMarkerWarning(*freed));
+      run.Sink.Warn(FreedEndMarkerWarning(*freed));
       marker = freed->Marker;
     }
   }
   if (marker) {
-    Log("EOF byte: " + std::to_string(*marker));
+    run.Sink.Log("EOF byte: " + std::to_string(*marker));
     return marker;
   }
-  run_.Sink.Problem("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
+  run.Sink.Problem("*** ERROR: Could not find an EOF byte. Default player won't work properly.");
   return std::nullopt;
 }
 
-SourceBlock FileConversion::SourceBlockFor(std::size_t packedBytes) {
-  const RunPlan& plan = run_.Plan;
+// The common file that source text blocks are appended to, as the run found
+// it at its first block: what it held before this run, its symbols read
+// once, and only from a regular file (a pipe or a device gives nothing back).
+CommonSourceFile& CommonSource(ConvertRun& run, const OutputFile& common) {
+  if (run.CommonSource) return *run.CommonSource;
+  CommonSourceFile& source = run.CommonSource.emplace();
+  const int64_t length = common.ExistingLength();
+  source.HoldsText = length > 0;
+  if (length > 0 && run.Plan.Syntax != AsmSyntax::Db) {
+    for (const std::string& symbol : SymbolsDefinedIn(run.Plan.Output.Text, length)) source.Symbols.Take(symbol);
+  }
+  return source;
+}
+
+// Source text: what the block of this input says, where it goes and how its
+// labels are named; in a common file (common, when the output is one), they
+// are taken there.
+SourceBlock SourceBlockFor(ConvertRun& run, const std::string& inputName, const KeptSamples& kept,
+                           std::size_t packedBytes, const OutputFile* common) {
+  const RunPlan& plan = run.Plan;
   SourceBlock block;
   block.Syntax = plan.Syntax;
-  block.InputName = BaseName(fileName_);
+  block.InputName = BaseName(inputName);
   block.ConversionName = plan.Conversion.Name;
   // What the data was made for, without a word: no player plays it here.
-  block.SpeedByte = SpeedByteFor(plan.Speed, waveRate_);
+  block.SpeedByte = kept.Speed.Byte;
   block.Rate = PlayedRate(block.SpeedByte, plan.Width);
   block.Origin = plan.AsmOrigin;
-  if (plan.Output.Kind == DestinationKind::CommonFile && target_ == OutputTarget::File) {
+  if (common != nullptr) {
     // One origin heads a common file: the block that begins it takes it,
     // and the blocks behind follow on.
-    CommonSourceFile& common = CommonSource();
-    if (common.HoldsText) block.Origin.reset();
-    block.BehindOtherBlocks = common.HoldsText;
-    common.HoldsText = true;
+    CommonSourceFile& source = CommonSource(run, *common);
+    if (source.HoldsText) block.Origin.reset();
+    block.BehindOtherBlocks = source.HoldsText;
+    source.HoldsText = true;
     if (block.Syntax != AsmSyntax::Db) {
-      const BlockSymbol symbol = common.Symbols.ForInput(block.InputName);
+      const BlockSymbol symbol = source.Symbols.ForInput(block.InputName);
       block.Symbol = symbol.Symbol;
-      if (symbol.Origin != SymbolOrigin::Name) Log(LabelsLine(block, symbol.Origin, plan.Output.Text));
+      if (symbol.Origin != SymbolOrigin::Name) run.Sink.Log(LabelsLine(block, symbol.Origin, plan.Output.Text));
     }
   }
   if (const std::optional<std::string> warning = SourceSizeWarning(block.Syntax, packedBytes, block.Origin)) {
-    run_.Sink.Warn(*warning);
+    run.Sink.Warn(*warning);
   }
   return block;
 }
 
-CommonSourceFile& FileConversion::CommonSource() {
-  if (run_.CommonSource) return *run_.CommonSource;
-  CommonSourceFile& common = run_.CommonSource.emplace();
-  // What the file held before this run: its symbols are read once, and only
-  // from a regular file (a pipe or a device gives nothing back).
-  const int64_t length = outputFile_->ExistingLength();
-  common.HoldsText = length > 0;
-  if (length > 0 && run_.Plan.Syntax != AsmSyntax::Db) {
-    for (const std::string& symbol : SymbolsDefinedIn(run_.Plan.Output.Text, length)) common.Symbols.Take(symbol);
+// common: the common file the bytes are appended to, when they are.
+OutputBytes MakeOutput(ConvertRun& run, const std::string& inputName, const KeptSamples& kept,
+                       std::span<const uint8_t> samples, const OutputFile* common) {
+  const RunPlan& plan = run.Plan;
+  const SampleValueTable values = MakeSampleValueTable(plan.ValueMap, kept.SignFlip);
+  const QuietRemedy remedy = kept.Kind == InputKind::Samples         ? QuietRemedy::ConvertTheRecording
+                             : plan.Level.Choice == LevelChoice::Gain ? QuietRemedy::LeaveTheLevel
+                                                                      : QuietRemedy::None;
+  if (const std::optional<std::string> quiet =
+          QuietSamplesWarning(samples, values, plan.Conversion.ValueCount, remedy);
+      quiet && !kept.NearSilent) {
+    run.Sink.Warn(*quiet);
   }
-  return common;
+  const std::span<uint8_t> packed = FirstBytes(run.Buffers.Packed, PackedLength(samples.size(), plan.Width));
+  PackSamples(samples, values, plan.Width, packed);
+  const std::optional<uint8_t> endMarker = ChooseEndMarker(run, packed);
+  const OutputKindTraits& kind = TraitsOf(plan.Kind);
+  OutputFacts facts{{
+                        .BitsPerSample = plan.Width,
+                        .Conversion = &plan.Conversion,
+                        .EofByte = endMarker.value_or(255),
+                        .SpeedByte = kept.Speed.Byte,
+                        .FlashColor = plan.FlashColor,
+                    },
+                    {}};
+  // Only a player plays at a speed, so only a player's speed is reported on.
+  if (kind.HasPlayer) {
+    for (const std::string& warning : kept.Speed.Warnings) run.Sink.Warn(warning);
+  }
+  if (plan.Kind == OutputKind::Source) facts.Source = SourceBlockFor(run, inputName, kept, packed.size(), common);
+  std::vector<uint8_t>& output = run.Buffers.Output;
+  output.clear();
+  kind.Write(packed, facts, run.Sink, output);
+  return {endMarker.has_value()};
 }
 
-PlayerSettings FileConversion::PlayerSettingsFor(const OutputKindTraits& kind, uint8_t endMarker) {
-  PlayerSettings settings{
-      .BitsPerSample = run_.Plan.Width,
-      .Conversion = &run_.Plan.Conversion,
-      .EofByte = endMarker,
-      .FlashColor = run_.Plan.FlashColor,
-  };
-  // Only a player plays at a speed, so only a player's speed is reported on.
-  if (kind.HasPlayer) settings.SpeedByte = ReplaySpeedByte(run_.Plan.Speed, run_.Plan.Player, waveRate_, run_.Sink);
-  return settings;
+OutputFile OpenOutput(ConvertRun& run, PlacedOutput placed) {
+  const Destination& destination = run.Plan.Output;
+  if (!placed.Place) {
+    OutputFile file = OutputFile::Append(destination.Text);
+    run.Sink.Log("Writing to " + destination.Text + (file.CreatedNew() ? " (new file)." : " (append)."));
+    // The machine loads a program file whole but runs only the program at
+    // its start; the rest is data it never reaches.
+    if (run.Plan.Kind == OutputKind::Program && file.AppendsBehindBytes() && !run.ProgramsAppendedSaid) {
+      run.ProgramsAppendedSaid = true;
+      run.Sink.Warn(destination.Text + " now holds more than one program, but the machine loads and runs only the "
+                    "first of them; convert without All into 1 file (--one-file) to get a program for each input.");
+    }
+    return file;
+  }
+  OutputFile file = OutputFile::Replace(std::move(*placed.Place));
+  run.Sink.Log("Opened " + placed.Path + " (new file).");
+  return file;
+}
+
+// Opens the output, makes its bytes and commits them. Returns whether they
+// hold an end marker of their own.
+bool WriteOutput(ConvertRun& run, const std::string& inputName, PlacedOutput placed, const KeptSamples& kept,
+                 std::span<const uint8_t> samples) {
+  const std::string output = placed.Path;
+  const bool common = !placed.Place;
+  try {
+    OutputFile file = OpenOutput(run, std::move(placed));
+    const OutputBytes bytes = MakeOutput(run, inputName, kept, samples, common ? &file : nullptr);
+    file.Write(run.Buffers.Output);
+    file.Commit();
+    return bytes.HasEndMarker;
+  } catch (const FileError& error) {
+    if (std::optional<FileError> cause = DestinationCause(error, run.Plan.Output, output)) throw *cause;
+    throw;
+  }
+}
+
+// The samples packed, as the player's values see them (the sign flip
+// applied: 128 is silence), in playing order; a last sample that the width
+// leaves out is not among them.
+std::vector<uint8_t> PackedSamplesOf(std::span<const uint8_t> samples, uint8_t signFlip, StorageWidth width) {
+  const std::size_t packedCount = PackedLength(samples.size(), width) * static_cast<std::size_t>(SamplesPerByte(width));
+  const std::span<const uint8_t> packed = samples.first(std::min(samples.size(), packedCount));
+  std::vector<uint8_t> values(packed.size());
+  std::transform(packed.begin(), packed.end(), values.begin(),
+                 [signFlip](uint8_t sample) { return static_cast<uint8_t>(sample ^ signFlip); });
+  return values;
+}
+
+}  // namespace
+
+bool ConvertFile(ConvertRun& run, const std::string& fileName, std::optional<InputFile> input) {
+  std::optional<OpenedInput> opened = OpenInput(run, fileName, std::move(input));
+  if (!opened) return false;
+  const std::optional<Recognition> recognition = Recognize(run, *opened);
+  if (!recognition) return false;
+  const std::optional<KeptSamples> kept = KeepSamples(run, *opened, *recognition);
+  if (!kept) return false;
+  std::optional<PlacedOutput> placed = PlaceOutput(run, *opened, kept->Kind);
+  if (!placed) return false;
+  const std::string outputKey = platform::PathKey(placed->Path);
+  const bool separate = placed->Place.has_value();
+  const platform::FileIdentity inputIdentity = opened->File.Identity();
+  const std::span<const uint8_t> samples = ReadSamples(run, *opened, *kept);
+  const bool hasEndMarker = WriteOutput(run, fileName, std::move(*placed), *kept, samples);
+  if (separate) run.Outputs.emplace(outputKey, WrittenOutput{fileName, inputIdentity});
+  run.Sink.Log("Finished.");
+  run.Sink.Log("");
+  return hasEndMarker;
+}
+
+std::optional<ConvertedInMemory> ConvertFileInMemory(ConvertRun& run, const std::string& fileName,
+                                                     std::optional<InputFile> input) {
+  std::optional<OpenedInput> opened = OpenInput(run, fileName, std::move(input));
+  if (!opened) return std::nullopt;
+  const std::optional<Recognition> recognition = Recognize(run, *opened);
+  if (!recognition) return std::nullopt;
+  const std::optional<KeptSamples> kept = KeepSamples(run, *opened, *recognition);
+  if (!kept) return std::nullopt;
+  const std::span<const uint8_t> samples = ReadSamples(run, *opened, *kept);
+  ConvertedInMemory converted;
+  converted.PackedSamples = PackedSamplesOf(samples, kept->SignFlip, run.Plan.Width);
+  converted.SamplesCut = kept->Cut;
+  MakeOutput(run, fileName, *kept, samples, nullptr);
+  converted.Output = std::move(run.Buffers.Output);
+  return converted;
 }
 
 }  // namespace brasslark

@@ -98,6 +98,9 @@ std::optional<std::string> SpeedNumberWarning(int32_t speed, const PlayerCode& c
   return asked + "; " + PlayedText(speedByte, code) + ".";
 }
 
+// The slowest speed there is: the timer's byte holds no more.
+constexpr int32_t SlowestSpeed = 0xFF;
+
 // A sample played more than this many percent away from its own rate is
 // heard as out of tune (2 % is about a third of a semitone).
 constexpr int32_t RateTolerancePercent = 2;
@@ -112,14 +115,15 @@ std::string SemitonesText(int32_t from, int32_t to) {
 
 // With the speed box chosen, a WAVE sample whose own rate is far from the
 // rate the player plays at comes out at a different pitch and length: say so.
-void WarnOfRateMismatch(uint8_t speedByte, int32_t waveRate, const PlayerCode& code, LogSink& sink) {
-  if (waveRate <= 0) return;
-  const int32_t played = PlayedRate(speedByte, code);
-  if (100 * std::abs(static_cast<int64_t>(played) - waveRate) <= int64_t{RateTolerancePercent} * waveRate) return;
-  sink.Warn("the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) +
-           " plays it at " + HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
-           (played < waveRate ? "lower" : "higher") +
-           "; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own rate.");
+std::optional<std::string> RateMismatchWarning(uint8_t speedByte, int32_t waveRate, int32_t played) {
+  if (waveRate <= 0) return std::nullopt;
+  if (100 * std::abs(static_cast<int64_t>(played) - waveRate) <= int64_t{RateTolerancePercent} * waveRate) {
+    return std::nullopt;
+  }
+  return "the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) + " plays it at " +
+         HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
+         (played < waveRate ? "lower" : "higher") +
+         "; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own rate.";
 }
 
 }  // namespace
@@ -209,37 +213,54 @@ std::optional<std::string> SpeedTextWarning(const SpeedChoice& speed, const Play
   return SpeedNumberWarning(speed.TextNumber, code, speedText, false);
 }
 
-uint8_t ReplaySpeedByte(const SpeedChoice& speed, const PlayerCode& code, int32_t waveRate, LogSink& sink) {
-  if (speed.Source == SpeedSource::SampleRate) {
-    if (waveRate > 0) {
-      const int32_t rateSpeed = SpeedForRate(waveRate);
-      const uint8_t speedByte = LowByte(rateSpeed);
-      if (!PlaysAsAsked(rateSpeed, code)) {
-        const std::string wraps = rateSpeed > 0xFF ? ", which does not fit in the timer's byte" : "";
-        sink.Warn("a rate of " + HertzText(waveRate) + " needs speed " + std::to_string(rateSpeed) + wraps +
-                  "; " + PlayedText(speedByte, code) + ".");
-      }
-      return speedByte;
+FileSpeed SpeedOfFile(const SpeedChoice& speed, const PlayerCode& code, int32_t fileRate, RateFit fit) {
+  FileSpeed file;
+  const auto say = [&](std::string text) { file.Warnings.push_back(std::move(text)); };
+  if (speed.Source == SpeedSource::SpeedText) {
+    file.Byte = speed.TextByte();
+    file.Rate = PlayedRate(file.Byte, code);
+    // A recording is prepared for the rate played, so only 8-bit samples can
+    // be far from it.
+    if (fit == RateFit::AsAsked) {
+      if (std::optional<std::string> mismatch = RateMismatchWarning(file.Byte, fileRate, file.Rate)) say(*mismatch);
     }
-    // Raw and tracker samples carry no rate, and a WAVE header may say 0: the
-    // speed text stands in. The warning does not name where it came from,
-    // since the window's speed box is disabled while the sample's rate is kept.
-    const uint8_t speedByte = speed.TextByte();
-    sink.Warn("the sample has no usable rate; using speed " + SpeedHexText(speedByte) + " (" +
-              HertzText(RateForSpeed(TimerClocksOf(speedByte))) + ") instead.");
-    if (const std::optional<std::string> warning = SpeedNumberWarning(speed.TextNumber, code, "", true)) {
-      sink.Warn(*warning);
-    }
-    return speedByte;
+    return file;
   }
-  const uint8_t speedByte = speed.TextByte();
-  WarnOfRateMismatch(speedByte, waveRate, code, sink);
-  return speedByte;
-}
-
-uint8_t SpeedByteFor(const SpeedChoice& speed, int32_t waveRate) {
-  if (speed.Source == SpeedSource::SampleRate && waveRate > 0) return LowByte(SpeedForRate(waveRate));
-  return speed.TextByte();
+  const int32_t asked = SpeedForRate(fileRate);
+  if (fit == RateFit::WithinThePlayer) {
+    const int32_t fastest = MinimumSpeed(code);
+    const int32_t kept = std::clamp(asked, fastest, SlowestSpeed);
+    file.Byte = LowByte(kept);
+    file.Rate = PlayedRate(file.Byte, code);
+    if (kept != asked) {
+      const bool tooFast = asked < fastest;
+      say("the recording's rate of " + HertzText(fileRate) + " needs speed " + std::to_string(asked) +
+          (tooFast ? ", faster than the " + PlayerName(code) + "'s loop can always go"
+                   : ", slower than the timer's byte holds") +
+          "; it is prepared for speed " + SpeedHexText(file.Byte) + " (" + HertzText(file.Rate) + "), the " +
+          (tooFast ? "fastest that plays on time." : "slowest there is."));
+    }
+    return file;
+  }
+  if (fileRate > 0) {
+    file.Byte = LowByte(asked);
+    file.Rate = PlayedRate(file.Byte, code);
+    if (!PlaysAsAsked(asked, code)) {
+      const std::string wraps = asked > 0xFF ? ", which does not fit in the timer's byte" : "";
+      say("a rate of " + HertzText(fileRate) + " needs speed " + std::to_string(asked) + wraps + "; " +
+          PlayedText(file.Byte, code) + ".");
+    }
+    return file;
+  }
+  // Raw and tracker samples carry no rate, and a WAVE header may say 0: the
+  // speed text stands in. The warning does not name where it came from,
+  // since the window's speed box is disabled while the sample's rate is kept.
+  file.Byte = speed.TextByte();
+  file.Rate = PlayedRate(file.Byte, code);
+  say("the sample has no usable rate; using speed " + SpeedHexText(file.Byte) + " (" +
+      HertzText(RateForSpeed(TimerClocksOf(file.Byte))) + ") instead.");
+  if (std::optional<std::string> warning = SpeedNumberWarning(speed.TextNumber, code, "", true)) say(*warning);
+  return file;
 }
 
 uint8_t SpeedByteOfText(const std::string& speedText) { return LowByte(stringz::NumberOf(speedText)); }

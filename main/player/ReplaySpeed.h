@@ -101,21 +101,38 @@ SpeedChoice SpeedChoiceOf(SpeedSource source, const std::string& speedText);
 std::optional<std::string> SpeedTextWarning(const SpeedChoice& speed, const PlayerCode& code,
                                             const std::string& speedText);
 
-// The speed byte written into the player for one file: from the speed text, or
-// with SpeedSource::SampleRate from waveRate. Logs a "Warning: " line when the
-// sample has no usable rate (the speed text is used instead, with a line of
-// its own when its speed does not play as asked), and one when the sample's
-// speed does not fit the byte, is 0, or is faster than the width's player can
-// always keep up with, saying what will really play; and with the speed text,
-// one when a WAVE sample's own rate differs from the rate played by more than
-// 2 %, with both rates, the change of pitch and the remedy. What the speed
-// text alone gives the run says once (SpeedTextWarning).
-uint8_t ReplaySpeedByte(const SpeedChoice& speed, const PlayerCode& code, int32_t waveRate, LogSink& sink);
+// How a file's own rate becomes its speed, where the speed follows it. 8-bit
+// samples play as they are: their speed keeps the low 8 bits of the speed
+// their rate asks for, whether or not the player keeps it. A recording is
+// prepared for the speed it gets: its speed is brought within what the
+// player plays on time.
+enum class RateFit { AsAsked, WithinThePlayer };
 
-// The speed byte ReplaySpeedByte gives for one file, without a word: the
-// WAVE file's rate with SpeedSource::SampleRate when the file has one, else
-// the speed text's.
-uint8_t SpeedByteFor(const SpeedChoice& speed, int32_t waveRate);
+// The speed one file plays at, chosen once from the run's speed and the
+// file's own rate, with the rate the player plays it at and what is to be
+// said about it.
+struct FileSpeed {
+  uint8_t Byte = DefaultSpeed;
+  int32_t Rate = 0;  // PlayedRate of Byte
+  // The texts of the "Warning: " lines about this file's speed: for 8-bit
+  // samples, said with the player they go into; for a recording, said before
+  // it is prepared.
+  std::vector<std::string> Warnings;
+};
+
+// The one choice of a file's speed, from the speed text or, with
+// SpeedSource::SampleRate, from fileRate. With RateFit::AsAsked (8-bit
+// samples) it warns when the sample has no usable rate (the speed text stands
+// in, with a line of its own when its speed does not play as asked), when the
+// rate's speed does not fit the byte, is 0, or is faster than the player can
+// always keep up with, saying what will really play; and with the speed text,
+// when a WAVE sample's own rate differs from the rate played by more than 2 %,
+// with both rates, the change of pitch and the remedy. With
+// RateFit::WithinThePlayer (a recording) the rate's speed is kept between the
+// player's fastest on time and the slowest the byte holds, with a warning when
+// it is moved. What the speed text alone gives a run says once
+// (SpeedTextWarning).
+FileSpeed SpeedOfFile(const SpeedChoice& speed, const PlayerCode& code, int32_t fileRate, RateFit fit);
 
 // The speed byte the player gets from a speed text: the number the text
 // holds (0 for no number), low 8 bits kept.

@@ -272,8 +272,10 @@ std::string PlayerImage(int bits, const brasslark::ConversionState& conversions,
                         const ConvertOptions& options) {
   brasslark::CollectingLogSink sink;
   const brasslark::PlayerSettings settings{static_cast<brasslark::StorageWidth>(bits), &conversions.CurrentConversion(), eofByte,
-                                           brasslark::ReplaySpeedByte(brasslark::SpeedChoiceOf(options.Speed, options.SpeedText),
-                                                                      brasslark::PlayerCodeOf(options), 0, sink),
+                                           brasslark::SpeedOfFile(brasslark::SpeedChoiceOf(options.Speed, options.SpeedText),
+                                                                  brasslark::PlayerCodeOf(options), 0,
+                                                                  brasslark::RateFit::AsAsked)
+                                               .Byte,
                                            options.FlashColor};
   const std::vector<uint8_t> image = brasslark::BuildPlayerImage(settings, sink);
   return std::string(image.begin(), image.end());

@@ -81,9 +81,9 @@ struct SpeedCase {
 
 void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 
-class ReplaySpeedByteTest : public testing::TestWithParam<SpeedCase> {};
+class SpeedOfFileTest : public testing::TestWithParam<SpeedCase> {};
 
-TEST_P(ReplaySpeedByteTest, KeepsTheByteAndSaysWhatPlays) {
+TEST_P(SpeedOfFileTest, KeepsTheByteOfEightBitSamplesAndSaysWhatPlays) {
   const SpeedChoice speed = SpeedChoiceOf(GetParam().source, GetParam().speedText);
   const PlayerCode player{PlayerKind::Packed, static_cast<StorageWidth>(GetParam().bits)};
   CollectingLogSink sink;
@@ -92,17 +92,18 @@ TEST_P(ReplaySpeedByteTest, KeepsTheByteAndSaysWhatPlays) {
   if (const std::optional<std::string> warning = SpeedTextWarning(speed, player, GetParam().speedText)) {
     sink.Warn(*warning);
   }
-  EXPECT_EQ(ReplaySpeedByte(speed, player, GetParam().waveRate, sink), GetParam().speedByte);
+  const FileSpeed file = SpeedOfFile(speed, player, GetParam().waveRate, RateFit::AsAsked);
+  for (const std::string& warning : file.Warnings) sink.Warn(warning);
+  EXPECT_EQ(file.Byte, GetParam().speedByte);
+  EXPECT_EQ(file.Rate, PlayedRate(file.Byte, player));
   EXPECT_EQ(sink.lines, GetParam().lines);
-  // Asked without a word, the same byte.
-  EXPECT_EQ(SpeedByteFor(speed, GetParam().waveRate), GetParam().speedByte);
 }
 
 constexpr SpeedSource Text = SpeedSource::SpeedText;
 constexpr SpeedSource Rate = SpeedSource::SampleRate;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaySpeedByteTest,
+    Cases, SpeedOfFileTest,
     testing::Values(
         SpeedCase{"text $80 for 44100", Text, 4, 44100, "$80", 0x80,
                   {"Warning: the sample's rate is 44,100 Hz, but speed $80 plays it at 6,928 Hz, 32.0 "
