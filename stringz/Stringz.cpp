@@ -106,11 +106,13 @@ std::string GroupDigits(std::string_view digits) {
   return result;
 }
 
-std::string ThousandsStr(int32_t n) {
+std::string ThousandsStr(int64_t n) {
   std::string decimal = std::to_string(n);
   if (StartsWith(decimal, '-')) return "-" + GroupDigits(std::string_view(decimal).substr(1));
   return GroupDigits(decimal);
 }
+
+std::string HertzText(int64_t rate) { return ThousandsStr(rate) + " Hz"; }
 
 bool IsNumber(std::string_view s) {
   std::string text = Trim(s);

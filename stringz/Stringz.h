@@ -14,7 +14,11 @@ bool IsWhiteSpace(char c);
 std::string Trim(std::string_view s);
 
 int32_t LastPos(std::string_view sub, std::string_view s);
-std::string ThousandsStr(int32_t n);
+// "1,234,567": the decimal digits grouped by "," behind an optional "-", as
+// every count, size and rate of the log is written.
+std::string ThousandsStr(int64_t n);
+// "6,928 Hz": a rate as the log writes it.
+std::string HertzText(int64_t rate);
 bool IsNumber(std::string_view s);
 // Lenient reader: never raises; 0 for anything that is not a number, and for
 // digits beyond the 32-bit range.

@@ -4,14 +4,12 @@
 
 namespace brasslark {
 
-std::string CountText(int64_t count) { return stringz::GroupDigits(std::to_string(count)); }
-
 namespace {
 
 // "9,006 samples, 1.30 seconds at 6,928 Hz"
 std::string SamplesText(std::size_t samples, int32_t rate) {
-  return CountText(samples) + " samples, " + stringz::SecondsText(static_cast<double>(samples) / rate) +
-         " seconds at " + stringz::ThousandsStr(rate) + " Hz";
+  return stringz::ThousandsStr(static_cast<int64_t>(samples)) + " samples, " +
+         stringz::SecondsText(static_cast<double>(samples) / rate) + " seconds at " + stringz::HertzText(rate);
 }
 
 }  // namespace
@@ -23,7 +21,7 @@ std::string WroteText(const std::string& path, std::size_t samples, int32_t rate
 std::string PlayingText(std::size_t samples, int32_t rate) { return "Playing: " + SamplesText(samples, rate); }
 
 std::string ClippedText(int64_t samples) {
-  return CountText(samples) + " samples were beyond full scale and clipped.";
+  return stringz::ThousandsStr(samples) + " samples were beyond full scale and clipped.";
 }
 
 }  // namespace brasslark

@@ -10,9 +10,6 @@ namespace brasslark {
 // whatever the process locale (the fixed-point and seconds texts are
 // stringz::FixedText and stringz::SecondsText).
 
-// "121,344": a number of samples or values, its digits grouped by ",".
-std::string CountText(int64_t count);
-
 // "Wrote OUT: 9,006 samples, 1.30 seconds at 6,928 Hz": the line that ends
 // an audio command's work, for a WAVE file of samples at rate.
 std::string WroteText(const std::string& path, std::size_t samples, int32_t rate);

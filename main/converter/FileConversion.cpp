@@ -27,6 +27,7 @@
 #include "main/platform/PathSyntax.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
+#include "stringz/Stringz.h"
 
 namespace brasslark {
 
@@ -147,7 +148,7 @@ std::optional<OpenedInput> OpenInput(ConvertRun& run, const std::string& name, s
   }
   run.Sink.FileStart("Opened file " + name);
   const int64_t size = input->Size();
-  run.Sink.Log("File size  : " + CountText(size));
+  run.Sink.Log("File size  : " + stringz::ThousandsStr(size));
   if (size < MinInputSize) {
     run.Sink.Problem("File is too small, conversion cancelled.");
     input->Close();
@@ -204,7 +205,7 @@ int32_t KeptLength(ConvertRun& run, int64_t dataLength, uint8_t speedByte) {
     // keep.
     run.Sink.Warn(ProgramCutWarning(plan, speedByte, dataLength));
   } else {
-    run.Sink.Log("File too long, data reduced to " + CountText(plan.SamplesKept) + " bytes.");
+    run.Sink.Log("File too long, data reduced to " + stringz::ThousandsStr(plan.SamplesKept) + " bytes.");
     run.Sink.Warn(DataCutWarning(plan, speedByte, dataLength));
   }
   return plan.SamplesKept;

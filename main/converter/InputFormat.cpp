@@ -265,7 +265,7 @@ std::string ChannelCountText(int channels) {
 }
 
 std::string RecordingFormatLine(const std::string& formatName, int32_t rate) {
-  return "File format: " + formatName + " (" + stringz::ThousandsStr(rate) + " Hz)";
+  return "File format: " + formatName + " (" + stringz::HertzText(rate) + ")";
 }
 
 std::string RefusalWarning(const Recognition& recognition, const std::string& fileName) {

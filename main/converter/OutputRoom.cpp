@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "main/audio/AudioTexts.h"
 #include "main/conversions/ConversionState.h"
 #include "main/converter/InputFormat.h"
 #include "main/core/LogSink.h"
@@ -75,7 +74,7 @@ std::string RoomLine(const RunPlan& plan) {
       holder = "source text";
       break;
   }
-  const std::string line = "Room: " + holder + " holds " + CountText(plan.SamplesKept) + " samples";
+  const std::string line = "Room: " + holder + " holds " + stringz::ThousandsStr(plan.SamplesKept) + " samples";
   if (plan.Speed.Source == SpeedSource::SampleRate) return line + " (the seconds follow each sample's own rate).";
   const uint8_t speedByte = plan.Speed.TextByte();
   const int32_t rate = PlayedRate(speedByte, plan.Player);
@@ -88,7 +87,7 @@ std::string ProgramCutWarning(const RunPlan& plan, uint8_t speedByte, int64_t da
   const int32_t rate = PlayedRate(speedByte, plan.Player);
   std::string text = "a " + MachineName(plan.Machine) + " program at " + WidthText(plan.Width) + " holds " +
                      stringz::SecondsText(kept, rate) + " of the sample's " + stringz::SecondsText(dataLength, rate) +
-                     " seconds (" + CountText(kept) + " of " + CountText(dataLength) + " samples) at " +
+                     " seconds (" + stringz::ThousandsStr(kept) + " of " + stringz::ThousandsStr(dataLength) + " samples) at " +
                      SpeedAndRateText(speedByte, rate) + "; the rest is cut.";
   const std::string more = WaysToKeepMore(plan, speedByte);
   return more.empty() ? text : text + " More fits " + more + ".";
@@ -98,8 +97,8 @@ std::string DataCutWarning(const RunPlan& plan, uint8_t speedByte, int64_t dataL
   const int32_t kept = plan.SamplesKept;
   const int32_t rate = PlayedRate(speedByte, plan.Player);
   const int64_t dropped = dataLength - kept;
-  return "the output keeps the first " + CountText(kept) + " samples (" + stringz::SecondsText(kept, rate) +
-         " seconds) and drops the other " + CountText(dropped) + " (" + stringz::SecondsText(dropped, rate) +
+  return "the output keeps the first " + stringz::ThousandsStr(kept) + " samples (" + stringz::SecondsText(kept, rate) +
+         " seconds) and drops the other " + stringz::ThousandsStr(dropped) + " (" + stringz::SecondsText(dropped, rate) +
          " seconds) at " + SpeedAndRateText(speedByte, rate) + ".";
 }
 

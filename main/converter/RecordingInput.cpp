@@ -17,8 +17,8 @@ std::string GainText(double gainDb) {
 
 std::string PreparedText(const RecordingFacts& facts, int32_t rate, double gainDb) {
   const std::string kind = facts.SampleKind.empty() ? "" : ", " + facts.SampleKind;
-  return "Prepared: " + facts.FormatName + kind + ", " + HertzText(facts.Rate) + ", " + ChannelCountText(facts.Channels) +
-         ", to " + HertzText(rate) + " mono, " + GainText(gainDb);
+  return "Prepared: " + facts.FormatName + kind + ", " + stringz::HertzText(facts.Rate) + ", " + ChannelCountText(facts.Channels) +
+         ", to " + stringz::HertzText(rate) + " mono, " + GainText(gainDb);
 }
 
 }  // namespace

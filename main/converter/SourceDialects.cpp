@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "main/audio/AudioTexts.h"
 #include "main/converter/SourceSymbols.h"
 #include "main/converter/SourceValueLines.h"
 #include "main/player/DisplayTexts.h"
+#include "stringz/Stringz.h"
 
 namespace brasslark {
 
@@ -89,7 +89,7 @@ std::string XaCommentText(std::string text) {
 }
 
 std::string SamplesText(std::size_t samples) {
-  return CountText(static_cast<int64_t>(samples)) + (samples == 1 ? " sample" : " samples");
+  return stringz::ThousandsStr(static_cast<int64_t>(samples)) + (samples == 1 ? " sample" : " samples");
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ std::optional<std::string> SourceSizeWarning(AsmSyntax syntax, std::size_t bytes
   if (syntax == AsmSyntax::Db) return std::nullopt;
   const std::size_t room = AddressSpace - origin.value_or(0);
   if (bytes <= room) return std::nullopt;
-  std::string warning = "this data is " + CountText(static_cast<int64_t>(bytes)) + " bytes";
+  std::string warning = "this data is " + stringz::ThousandsStr(static_cast<int64_t>(bytes)) + " bytes";
   warning += origin ? " from " + OriginText(*origin) + ", beyond the $FFFF a 6502 addresses"
                     : ", more than the 64 KB a 6502 addresses";
   // acme writes nothing beyond $FFFF; 64tass lets its addresses wrap there.

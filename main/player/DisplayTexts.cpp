@@ -20,10 +20,8 @@ std::string ReplayFrequencyText(int position) {
   return std::to_string(RateForSpeed(position == 0 ? ClocksOfSpeedZero : position));
 }
 
-std::string HertzText(int32_t rate) { return stringz::ThousandsStr(rate) + " Hz"; }
-
 std::string SpeedAndRateText(uint8_t speedByte, int32_t rate) {
-  return "speed " + SpeedHexText(speedByte) + " (" + HertzText(rate) + ")";
+  return "speed " + SpeedHexText(speedByte) + " (" + stringz::HertzText(rate) + ")";
 }
 
 std::string WidthText(StorageWidth width) {

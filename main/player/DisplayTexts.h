@@ -13,9 +13,6 @@ namespace brasslark {
 std::string SpeedHexText(int position);
 std::string ReplayFrequencyText(int position);
 
-// "6,928 Hz": a rate as log lines give it.
-std::string HertzText(int32_t rate);
-
 // "speed $80 (6,928 Hz)": a speed byte and the rate it plays at.
 std::string SpeedAndRateText(uint8_t speedByte, int32_t rate);
 

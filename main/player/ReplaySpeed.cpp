@@ -63,7 +63,7 @@ bool PlaysAsAsked(int32_t speed, const PlayerCode& code) {
 // What the player does with the byte, for a warning.
 std::string PlayedText(uint8_t speedByte, const PlayerCode& code) {
   const std::string gets = "the player gets speed " + SpeedHexText(speedByte);
-  const std::string rate = HertzText(PlayedRate(speedByte, code));
+  const std::string rate = stringz::HertzText(PlayedRate(speedByte, code));
   if (speedByte == 0) {
     return gets + ", which the timer counts as " + stringz::ThousandsStr(ClocksOfSpeedZero) +
            " clocks, and plays at " + rate;
@@ -93,7 +93,7 @@ std::optional<std::string> SpeedNumberWarning(int32_t speed, const PlayerCode& c
   } else if (speed < 0 || speed > 0xFF) {
     asked = "speed " + std::to_string(speed) + " does not fit in the timer's byte";
   } else {
-    asked = "speed " + std::to_string(speed) + " asks for " + HertzText(RateForSpeed(speed));
+    asked = "speed " + std::to_string(speed) + " asks for " + stringz::HertzText(RateForSpeed(speed));
   }
   return asked + "; " + PlayedText(speedByte, code) + ".";
 }
@@ -120,8 +120,8 @@ std::optional<std::string> RateMismatchWarning(uint8_t speedByte, int32_t waveRa
   if (100 * std::abs(static_cast<int64_t>(played) - waveRate) <= int64_t{RateTolerancePercent} * waveRate) {
     return std::nullopt;
   }
-  return "the sample's rate is " + HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) + " plays it at " +
-         HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
+  return "the sample's rate is " + stringz::HertzText(waveRate) + ", but speed " + SpeedHexText(speedByte) + " plays it at " +
+         stringz::HertzText(played) + ", " + SemitonesText(waveRate, played) + " semitones " +
          (played < waveRate ? "lower" : "higher") +
          "; keep the sample's speed (\"Keep sample's speed\", --keep-rate) to play it at its own rate.";
 }
@@ -234,10 +234,10 @@ FileSpeed SpeedOfFile(const SpeedChoice& speed, const PlayerCode& code, int32_t 
     file.Rate = PlayedRate(file.Byte, code);
     if (kept != asked) {
       const bool tooFast = asked < fastest;
-      say("the recording's rate of " + HertzText(fileRate) + " needs speed " + std::to_string(asked) +
+      say("the recording's rate of " + stringz::HertzText(fileRate) + " needs speed " + std::to_string(asked) +
           (tooFast ? ", faster than the " + PlayerName(code) + "'s loop can always go"
                    : ", slower than the timer's byte holds") +
-          "; it is prepared for speed " + SpeedHexText(file.Byte) + " (" + HertzText(file.Rate) + "), the " +
+          "; it is prepared for speed " + SpeedHexText(file.Byte) + " (" + stringz::HertzText(file.Rate) + "), the " +
           (tooFast ? "fastest that plays on time." : "slowest there is."));
     }
     return file;
@@ -247,7 +247,7 @@ FileSpeed SpeedOfFile(const SpeedChoice& speed, const PlayerCode& code, int32_t 
     file.Rate = PlayedRate(file.Byte, code);
     if (!PlaysAsAsked(asked, code)) {
       const std::string wraps = asked > 0xFF ? ", which does not fit in the timer's byte" : "";
-      say("a rate of " + HertzText(fileRate) + " needs speed " + std::to_string(asked) + wraps + "; " +
+      say("a rate of " + stringz::HertzText(fileRate) + " needs speed " + std::to_string(asked) + wraps + "; " +
           PlayedText(file.Byte, code) + ".");
     }
     return file;
@@ -258,7 +258,7 @@ FileSpeed SpeedOfFile(const SpeedChoice& speed, const PlayerCode& code, int32_t 
   file.Byte = speed.TextByte();
   file.Rate = PlayedRate(file.Byte, code);
   say("the sample has no usable rate; using speed " + SpeedHexText(file.Byte) + " (" +
-      HertzText(RateForSpeed(TimerClocksOf(file.Byte))) + ") instead.");
+      stringz::HertzText(RateForSpeed(TimerClocksOf(file.Byte))) + ") instead.");
   if (std::optional<std::string> warning = SpeedNumberWarning(speed.TextNumber, code, "", true)) say(*warning);
   return file;
 }

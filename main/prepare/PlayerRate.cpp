@@ -20,7 +20,7 @@ std::string PlayableRange() {
   return "the player plays speeds " + SpeedHexText(fastest) + " to " + SpeedHexText(SlowestSpeed) +
          " (" + std::to_string(fastest) + " to " + std::to_string(SlowestSpeed) + "), that is " +
          stringz::ThousandsStr(RateForSpeed(SlowestSpeed)) + " to " +
-         stringz::ThousandsStr(RateForSpeed(fastest)) + " Hz";
+         stringz::HertzText(RateForSpeed(fastest));
 }
 
 bool Playable(int32_t speed) { return speed >= FastestPlayableSpeed() && speed <= SlowestSpeed; }
@@ -44,7 +44,7 @@ PlayerRate PlayerRateForSpeedText(const std::string& speedText) {
 PlayerRate PlayerRateForRate(int32_t rate) {
   const int32_t speed = SpeedForRate(rate);
   if (rate <= 0 || !Playable(speed)) {
-    throw AudioError("A rate of " + stringz::ThousandsStr(rate) + " Hz cannot be played: " +
+    throw AudioError("A rate of " + stringz::HertzText(rate) + " cannot be played: " +
                      PlayableRange() + ".");
   }
   return {speed, RateForSpeed(speed)};

@@ -46,7 +46,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
   sink.FileStart("Opened file " + options.InputPath);
   const double inputSeconds = static_cast<double>(facts.Frames) / facts.Rate;
   sink.Log("Audio: " + facts.FormatText + "; " + std::to_string(facts.Channels) +
-           (facts.Channels == 1 ? " channel at " : " channels at ") + stringz::ThousandsStr(facts.Rate) + " Hz; " +
+           (facts.Channels == 1 ? " channel at " : " channels at ") + stringz::HertzText(facts.Rate) + "; " +
            Seconds(inputSeconds));
 
   // With --fit only what the converter takes is read, and what the
@@ -68,7 +68,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
     throw AudioError(options.InputPath + " holds no sound.");
   }
 
-  sink.Log("Replay speed " + SpeedHexText(player.Speed) + ": " + stringz::ThousandsStr(player.Rate) + " Hz");
+  sink.Log("Replay speed " + SpeedHexText(player.Speed) + ": " + stringz::HertzText(player.Rate));
   const std::vector<StorageWidth> tooSlow = WidthsTooSlowFor(player.Speed);
   if (!tooSlow.empty()) {
     sink.Warn("speed " + SpeedHexText(player.Speed) + " is faster than the " + WidthList(tooSlow) + "-bit player" +
@@ -80,9 +80,9 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
   if (whole > cap) {
     const double over = static_cast<double>(whole - cap) / player.Rate;
     if (options.Fit) {
-      sink.Log("Cut " + Seconds(over) + " to fit the converter's limit of " + CountText(cap) + " samples.");
+      sink.Log("Cut " + Seconds(over) + " to fit the converter's limit of " + stringz::ThousandsStr(cap) + " samples.");
     } else {
-      sink.Warn("the converter keeps only the first " + CountText(cap) + " samples (" +
+      sink.Warn("the converter keeps only the first " + stringz::ThousandsStr(cap) + " samples (" +
                 Seconds(static_cast<double>(cap) / player.Rate) + "); --fit cuts the other " + Seconds(over) +
                 " here.");
     }
@@ -95,7 +95,7 @@ void RunPrepare(const PrepareOptions& options, LogSink& sink) {
 
   // The header goes first, so the length is known before the samples come.
   if (prepared.Samples() > MaxWaveSamples) {
-    throw AudioError("The result would hold " + CountText(static_cast<std::size_t>(prepared.Samples())) +
+    throw AudioError("The result would hold " + stringz::ThousandsStr(static_cast<std::size_t>(prepared.Samples())) +
                      " samples, more than one WAVE file can; prepare a part of " + options.InputPath +
                      " with --length.");
   }

@@ -30,7 +30,7 @@ PlayerRun DataFileRun(const std::vector<uint8_t>& file, const DataFileSettings& 
   PlayerRun run = DataRun(file, width, speedByte, table.Bytes());
   sink.Log("Data: \"" + (data.Conversion ? data.Conversion->Name : std::string()) + "\", " +
            std::to_string(BitsOf(width)) + " bits per value, " + SpeedText(speedByte, width) + ", " +
-           CountText(run.Values.size()) + " values to play");
+           stringz::ThousandsStr(run.Values.size()) + " values to play");
   return run;
 }
 
@@ -43,7 +43,7 @@ PlayerRun ProgramPlayerRun(std::span<const uint8_t> program, const std::string& 
     sink.Log("Program: " + std::to_string(BitsOf(recognized.Width)) + "-bit player, " +
              std::to_string(recognized.ValueCount) + " values, " +
              SpeedText(recognized.SpeedByte, recognized.Width) + ", end marker " +
-             SpeedHexText(recognized.EofByte) + ", " + CountText(run.Values.size() - 1) + " values to play");
+             SpeedHexText(recognized.EofByte) + ", " + stringz::ThousandsStr(run.Values.size() - 1) + " values to play");
     return run;
   }
   RecognizedDeltaProgram delta;
@@ -51,7 +51,7 @@ PlayerRun ProgramPlayerRun(std::span<const uint8_t> program, const std::string& 
     PlayerRun run = DeltaProgramRun(program, delta);
     sink.Log("Program: delta player, " +
              SpeedAndRateText(delta.SpeedByte, PlayedRate(delta.SpeedByte, DeltaPlayerCode)) + ", " +
-             CountText(run.Values.size()) + " values to play");
+             stringz::ThousandsStr(run.Values.size()) + " values to play");
     return run;
   }
   throw AudioError(path + " is not a program this tool wrote, so its player is unknown; "

@@ -81,7 +81,7 @@ TEST(LastPos, GivesOneBasedPositionOfLastOccurrence) {
 
 TEST(ThousandsStr, GroupsDigitsBehindTheSign) {
   struct Case {
-    int32_t n;
+    int64_t n;
     std::string expected;
   };
   const Case cases[] = {
@@ -89,6 +89,7 @@ TEST(ThousandsStr, GroupsDigitsBehindTheSign) {
       {123, "123"},
       {44100, "44,100"},
       {100000, "100,000"},
+      {121344, "121,344"},
       {1234567, "1,234,567"},
       {-100, "-100"},
       {-999, "-999"},
@@ -96,11 +97,20 @@ TEST(ThousandsStr, GroupsDigitsBehindTheSign) {
       {-100000, "-100,000"},
       {INT32_MAX, "2,147,483,647"},
       {INT32_MIN, "-2,147,483,648"},
+      // Counts of samples and sizes of files beyond 32 bits.
+      {int64_t{1} << 32, "4,294,967,296"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(ThousandsStr(c.n), c.expected);
   }
+}
+
+TEST(HertzText, IsTheGroupedRateAndItsUnit) {
+  EXPECT_EQ(HertzText(6928), "6,928 Hz");
+  EXPECT_EQ(HertzText(44100), "44,100 Hz");
+  EXPECT_EQ(HertzText(0), "0 Hz");
 }
 
 TEST(GroupDigits, InsertsCommaBetweenGroupsOfThree) {

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/audio/AudioTexts.h"
+#include "stringz/Stringz.h"
 #include "support/CliRun.h"
 #include "support/PlayerPrograms.h"
 #include "support/SampleFiles.h"
@@ -167,7 +167,7 @@ TEST_F(PreviewPlaysSound, WhatItWouldWrite) {
   EXPECT_EQ(ReadFileBytes(folder / "stdout"),
             "Opened file " + (folder / "song.prg") + "\n"
             "Program: 4-bit player, 9 values, speed $80 (6,928 Hz), end marker $FF, 13,856 values to play\n"
-            "Playing: " + CountText(reference.size()) + " samples, 2.00 seconds at 44,100 Hz\n"
+            "Playing: " + stringz::ThousandsStr(reference.size()) + " samples, 2.00 seconds at 44,100 Hz\n"
             "Finished.\n");
   const std::size_t from = ComparableFrom(reference);
   const RecordingMatch match = MatchRecording(recorded, reference, from, reference.size());
