@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "main/core/PathParts.h"
+#include "main/window/WindowTexts.h"
+
 namespace brasslark {
 
 QStringList QtNameFilters(const QString& barSeparatedFilter) {
@@ -24,8 +27,7 @@ std::optional<QString> FolderToPreselect(const QString& destinationText) {
 }
 
 QString DestinationFromFolder(const QString& chosenFolder) {
-  if (chosenFolder.endsWith(QLatin1Char('/'))) return chosenFolder;
-  return chosenFolder + QLatin1Char('/');
+  return FromBytes(AsFolder(ToBytes(chosenFolder)));
 }
 
 void ConfigureInputFileDialog(QFileDialog& dialog) {

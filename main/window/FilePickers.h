@@ -39,8 +39,8 @@ QStringList QtNameFilters(const QString& barSeparatedFilter);
 // browser opens at its default place.
 std::optional<QString> FolderToPreselect(const QString& destinationText);
 
-// The destination text for a chosen folder: the path with "/" appended unless
-// it already ends with one (the root "/" stays "/"). The output writer joins
+// The destination text for a chosen folder: the path with its final separator
+// (AsFolder: "/" appended unless it ends with one; the root "/" stays "/"). The output writer joins
 // the destination and the file name without adding a separator of its own.
 QString DestinationFromFolder(const QString& chosenFolder);
 
