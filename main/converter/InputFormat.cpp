@@ -151,6 +151,8 @@ std::string SoundFileText(const Recognition& recognition) {
   return {};
 }
 
+// Whether the file is a RIFF WAVE file, whose header the converter reads for
+// its format line. Every kind is named, so a new one is placed here too.
 bool IsRiffWaveKind(SoundFileKind kind) {
   switch (kind) {
     case SoundFileKind::WaveExtensible:
@@ -159,9 +161,20 @@ bool IsRiffWaveKind(SoundFileKind kind) {
     case SoundFileKind::WaveChunkAhead:
     case SoundFileKind::WaveBlockAlign:
       return true;
-    default:
+    case SoundFileKind::None:
+    case SoundFileKind::Flac:
+    case SoundFileKind::Ogg:
+    case SoundFileKind::Aiff:
+    case SoundFileKind::AiffC:
+    case SoundFileKind::Mp3:
+    case SoundFileKind::OtherWave:
+    case SoundFileKind::Au:
+    case SoundFileKind::Caf:
+    case SoundFileKind::OtherRiff:
+    case SoundFileKind::Id3WithoutMpeg:
       return false;
   }
+  return false;  // not reached: the switch names every kind
 }
 
 Recognition RecognitionOf(std::span<const uint8_t> header, int64_t fileSize) {
