@@ -43,7 +43,7 @@ struct CliArguments {
   std::string Machine = "plus4";
   std::string Dest;
   bool OneFile = false;
-  std::string SpeedText = SpeedHexText(DefaultSpeed);
+  std::string SpeedText = DefaultSpeedText();
   bool KeepRate = false;
   int Color = DefaultFlashColor;
   bool NoNormalize = false;

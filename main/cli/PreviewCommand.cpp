@@ -48,7 +48,7 @@ std::string Examples() {
   return "Examples:\n"
          "  brasslark-cli preview out/song.prg --loops 2 -o song-preview.wav\n"
          "  brasslark-cli preview out/song.prg --play\n"
-         "  brasslark-cli preview -c 1 -b 4 -s '" + SpeedHexText(DefaultSpeed) +
+         "  brasslark-cli preview -c 1 -b 4 -s '" + DefaultSpeedText() +
          "' out/song.wav -o song-preview.wav\n";
 }
 
@@ -57,7 +57,7 @@ struct PreviewArguments {
   std::string IniPath;
   int Conversion = 0;  // 0: the input is a program
   int Bits = 0;        // 0: the narrowest width that holds the conversion's values
-  std::string SpeedText = SpeedHexText(DefaultSpeed);
+  std::string SpeedText = DefaultSpeedText();
   bool Play = false;
   bool Quiet = false;
 };
@@ -88,7 +88,7 @@ void DefineOptions(CLI::App& app, PreviewArguments& arguments) {
       ->check(widths)
       ->needs(conversion);
   app.add_option("-s,--speed", arguments.SpeedText,
-                 "Its replay speed (default \"" + SpeedHexText(DefaultSpeed) + "\")")
+                 "Its replay speed (default \"" + DefaultSpeedText() + "\")")
       ->type_name("TEXT")
       ->check(SpeedTextValidator())
       ->needs(conversion);

@@ -8,7 +8,7 @@ namespace brasslark {
 
 std::string SpeedOptionHelp() {
   return "Replay speed as number text, such as " + std::to_string(DefaultSpeed) + " or\n" +
-         SpeedHexText(DefaultSpeed) + " (default \"" + SpeedHexText(DefaultSpeed) + "\")";
+         SpeedHexText(DefaultSpeed) + " (default \"" + DefaultSpeedText() + "\")";
 }
 
 CLI::Validator SpeedTextValidator() {

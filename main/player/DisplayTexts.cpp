@@ -15,6 +15,8 @@ std::string SpeedHexText(int position) {
   return digits;
 }
 
+std::string DefaultSpeedText() { return SpeedHexText(DefaultSpeed); }
+
 std::string ReplayFrequencyText(int position) {
   if (position < 0) return {};
   return std::to_string(RateForSpeed(position == 0 ? ClocksOfSpeedZero : position));

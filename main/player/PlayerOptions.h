@@ -9,6 +9,10 @@ namespace brasslark {
 // The speed and flash colour the window and the command line start with.
 inline constexpr int DefaultSpeed = 128;
 inline constexpr int DefaultFlashColor = 5;
+// "$80": the default speed as a speed text holds it (written as SpeedHexText
+// writes a speed), the text the options and every command's --speed start
+// from.
+std::string DefaultSpeedText();
 
 // Where the player's replay speed comes from.
 enum class SpeedSource {
@@ -50,7 +54,7 @@ struct PlayerOptions {
   StorageWidth BitsPerSample = StorageWidth::Bits8;
   TargetMachine Machine = TargetMachine::Plus4;
   SpeedSource Speed = SpeedSource::SpeedText;
-  std::string SpeedText = std::to_string(DefaultSpeed);
+  std::string SpeedText = DefaultSpeedText();
   int FlashColor = DefaultFlashColor;  // 0..15
 };
 

@@ -16,7 +16,7 @@ struct PrepareOptions {
   std::string InputPath;
   std::string OutputPath;
   // The player's speed as the speed box reads it; Rate, when set, wins.
-  std::string SpeedText = SpeedHexText(DefaultSpeed);
+  std::string SpeedText = DefaultSpeedText();
   std::optional<int32_t> Rate;
   // The loudest peak to full scale, or a gain of its own (0 keeps the level).
   LevelOption Level;

@@ -19,7 +19,7 @@ namespace brasslark {
 struct DataFileSettings {
   const TConversion* Conversion = nullptr;
   StorageWidth BitsPerSample = StorageWidth::Bits8;
-  std::string SpeedText = SpeedHexText(DefaultSpeed);
+  std::string SpeedText = DefaultSpeedText();
 };
 
 struct PreviewOptions {
