@@ -41,6 +41,7 @@ struct CliArguments {
   StorageWidth Bits = StorageWidth::Bits8;  // with HasBits; else the narrowest width the conversion allows
   std::string Kind = "prg";
   std::string Machine = "plus4";
+  std::string Player = "packed";
   std::string Dest;
   bool OneFile = false;
   std::string SpeedText = DefaultSpeedText();
@@ -123,7 +124,14 @@ std::string RoomHelp() {
       text += (width == StorageWidth::Bits8 ? " " : ", ") + std::to_string(tenths / 10) + "." +
               std::to_string(tenths % 10) + " s at " + WidthText(width);
     }
-    text += "\n";
+    // The delta player: its table has four states for each distinct D/A
+    // level, of which there are 13 at most.
+    TConversion widest;
+    widest.ValueCount = 13;
+    widest.PlayerTable = "$90,$91,$92,$93,$94,$95,$96,$97,$98,$B5,$B6,$B7,$B8";
+    const int64_t tenths = int64_t{SamplesKept(OutputKind::Program, DeltaPlayerCode, machine, widest)} * 10 /
+                           PlayedRate(speedByte, DeltaPlayerCode);
+    text += ", " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s with the delta player\n";
   }
   return text + "Each run logs the figures of its own settings in a \"Room: \" line.\n";
 }
@@ -157,7 +165,8 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
   app.add_option("-c,--conversion", arguments.Conversion, "1-based conversion number (default 1)")
       ->type_name("N");
   app.add_option("-b,--bits", arguments.Bits,
-                 "Storage width (default: the narrowest width\nthat holds the conversion's values)")
+                 "Storage width (default: the narrowest width\nthat holds the conversion's values); widths\n"
+                 "do not apply to the delta player")
       ->type_name("1|2|4|8")
       ->check(widths);
   app.add_option("-k,--kind", arguments.Kind,
@@ -170,6 +179,17 @@ void DefineOptions(CLI::App& app, CliArguments& arguments) {
                  "its memory (default plus4)")
       ->type_name("plus4|c16")
       ->check(machines);
+  CLI::Validator players = CLI::IsMember({"packed", "delta"});
+  players.description("");
+  app.add_option("--player", arguments.Player,
+                 "Player of a program: the width's, which plays\n"
+                 "each packed value (default packed), or the\n"
+                 "delta player: 2-bit codes through a table of\n"
+                 "moves made for each file, about twice the\n"
+                 "seconds of 4 bits at about their quality, from\n"
+                 "speed " + std::to_string(MinimumSpeed(DeltaPlayerCode)) + " up; --bits does not apply")
+      ->type_name("packed|delta")
+      ->check(players);
   AddSourceOptions(app, arguments.Source);
   app.add_option("-d,--dest", arguments.Dest,
                  "Destination, as the window's destination box\n"
@@ -258,6 +278,7 @@ ConvertOptions OptionsFor(const CliArguments& arguments, StorageWidth width) {
   options.DestText = arguments.Dest;
   options.Kind = KindNamed(arguments.Kind);
   options.Machine = arguments.Machine == "c16" ? TargetMachine::C16 : TargetMachine::Plus4;
+  options.Player = arguments.Player == "delta" ? PlayerKind::Delta : PlayerKind::Packed;
   options.OneFile = arguments.OneFile;
   options.BitsPerSample = width;
   options.Speed = arguments.KeepRate ? SpeedSource::SampleRate : SpeedSource::SpeedText;
@@ -317,7 +338,14 @@ int Convert(const CliArguments& arguments, std::ostream& out, std::ostream& err)
 
   const WidthButtons buttons = state.SelectConversion(arguments.Conversion, setUp);
   StorageWidth width = buttons.CheckedBits;
-  if (arguments.HasBits) {
+  if (arguments.Player == "delta") {
+    // Its table travels in the program, and its codes take two bits whatever
+    // the width.
+    if (KindNamed(arguments.Kind) != OutputKind::Program) {
+      throw CLI::ValidationError("--player", "the delta player travels only in a program (--kind prg)");
+    }
+    if (arguments.HasBits) throw CLI::ValidationError("--bits", "widths do not apply to the delta player");
+  } else if (arguments.HasBits) {
     if (!WidthAllowed(buttons, arguments.Bits)) {
       throw CLI::ValidationError(
           "--bits", "conversion " + std::to_string(arguments.Conversion) +

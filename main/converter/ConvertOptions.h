@@ -30,4 +30,11 @@ struct ConvertOptions : PlayerOptions {
   std::optional<uint16_t> AsmOrigin;
 };
 
+// Whether the output is a program with the delta player: the delta player
+// travels only in a program, with its table; packed data and source text
+// keep the width's values.
+constexpr bool MakesDeltaProgram(const ConvertOptions& options) {
+  return options.Kind == OutputKind::Program && options.Player == PlayerKind::Delta;
+}
+
 }  // namespace brasslark

@@ -17,6 +17,7 @@
 #include "main/converter/OutputNames.h"
 #include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
+#include "main/converter/DeltaProgramWriter.h"
 #include "main/converter/QuietSamples.h"
 #include "main/converter/RecordingInput.h"
 #include "main/converter/RecordingLevel.h"
@@ -189,8 +190,18 @@ std::optional<Recognition> Recognize(ConvertRun& run, OpenedInput& input) {
 // At 4 bits a last sample without a partner is left out in any case, so a
 // program holds one sample more than it keeps without losing any of them.
 bool ProgramDataFits(const RunPlan& plan, int64_t dataLength) {
-  return plan.Kind == OutputKind::Program && PackedLength(static_cast<std::size_t>(dataLength), plan.Width) <=
-                                                 PackedLength(static_cast<std::size_t>(plan.SamplesKept), plan.Width);
+  // The delta player's codes take two bits each.
+  const StorageWidth width = MakesDeltaProgram(plan) ? DeltaPlayerCode.Width : plan.Width;
+  return plan.Kind == OutputKind::Program && PackedLength(static_cast<std::size_t>(dataLength), width) <=
+                                                 PackedLength(static_cast<std::size_t>(plan.SamplesKept), width);
+}
+
+// The width whose player's levels the level choice measures a recording on:
+// the delta player plays close to each sample's nearest level where its
+// moves keep up, which is what the width players play at the conversion's
+// own width.
+StorageWidth LevelModelWidth(const RunPlan& plan) {
+  return MakesDeltaProgram(plan) ? NarrowestWidth(plan.Conversion.ValueCount) : plan.Width;
 }
 
 // How many of an input's dataLength samples the output keeps, with the lines
@@ -243,7 +254,7 @@ std::optional<KeptSamples> KeepRecording(ConvertRun& run, OpenedInput& input, co
     std::optional<std::string> nearSilent;
     if (measured) {
       const RecordingLevel level =
-          ChooseRecordingLevel(prepared, plan.Conversion, plan.ValueMap, plan.Width, kept.Speed.Rate);
+          ChooseRecordingLevel(prepared, plan.Conversion, plan.ValueMap, LevelModelWidth(plan), kept.Speed.Rate);
       prepared.SetLevel(level.Setting.GainDb, level.Setting.Silence);
       nearSilent = level.Warning;
     }
@@ -417,6 +428,23 @@ SourceBlock SourceBlockFor(ConvertRun& run, const std::string& inputName, const 
   return block;
 }
 
+// A program with the delta player: its table designed for the samples,
+// their codes, no end marker (the loop watches its pointer).
+OutputBytes MakeDeltaProgram(ConvertRun& run, const KeptSamples& kept, std::span<const uint8_t> samples) {
+  const RunPlan& plan = run.Plan;
+  for (const std::string& warning : kept.Speed.Warnings) run.Sink.Warn(warning);
+  DeltaProgramSettings settings;
+  settings.Conversion = &plan.Conversion;
+  settings.ValueMap = &plan.ValueMap;
+  settings.SignFlip = kept.SignFlip;
+  settings.SpeedByte = kept.Speed.Byte;
+  settings.FlashColor = plan.FlashColor;
+  std::vector<uint8_t>& output = run.Buffers.Output;
+  output.clear();
+  WriteDeltaProgram(samples, settings, output);
+  return {true};
+}
+
 // common: the common file the bytes are appended to, when they are.
 OutputBytes MakeOutput(ConvertRun& run, const std::string& inputName, const KeptSamples& kept,
                        std::span<const uint8_t> samples, const OutputFile* common) {
@@ -430,6 +458,7 @@ OutputBytes MakeOutput(ConvertRun& run, const std::string& inputName, const Kept
       quiet && !kept.NearSilent) {
     run.Sink.Warn(*quiet);
   }
+  if (MakesDeltaProgram(plan)) return MakeDeltaProgram(run, kept, samples);
   const std::span<uint8_t> packed = FirstBytes(run.Buffers.Packed, PackedLength(samples.size(), plan.Width));
   PackSamples(samples, values, plan.Width, packed);
   const std::optional<uint8_t> endMarker = ChooseEndMarker(run, packed);
@@ -534,7 +563,11 @@ std::optional<ConvertedInMemory> ConvertFileInMemory(ConvertRun& run, const std:
   if (!kept) return std::nullopt;
   const std::span<const uint8_t> samples = ReadSamples(run, *opened, *kept);
   ConvertedInMemory converted;
-  converted.PackedSamples = PackedSamplesOf(samples, kept->SignFlip, run.Plan.Width);
+  // The delta player plays whole data bytes of codes (DeltaProgramSamples).
+  converted.PackedSamples = MakesDeltaProgram(run.Plan)
+                                ? PackedSamplesOf(DeltaProgramSamples(samples, kept->SignFlip), kept->SignFlip,
+                                                  StorageWidth::Bits8)
+                                : PackedSamplesOf(samples, kept->SignFlip, run.Plan.Width);
   converted.SamplesCut = kept->Cut;
   MakeOutput(run, fileName, *kept, samples, nullptr);
   converted.Output = std::move(run.Buffers.Output);

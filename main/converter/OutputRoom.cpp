@@ -7,6 +7,8 @@
 #include "main/conversions/ConversionState.h"
 #include "main/converter/InputFormat.h"
 #include "main/core/LogSink.h"
+#include "main/delta/DeltaLevels.h"
+#include "main/player/DeltaPlayerImage.h"
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerImage.h"
 #include "main/player/ReplaySpeed.h"
@@ -19,9 +21,17 @@ namespace {
 // What would keep more of a sample than the program at this width, speed and
 // machine holds, as "at a narrower width, at a slower speed or on the
 // Plus/4"; empty when nothing would.
+// "a Plus/4 program at 4 bits", or "a Plus/4 program with the delta player".
+std::string ProgramText(const RunPlan& plan) {
+  const std::string program = "a " + MachineName(plan.Machine) + " program ";
+  return plan.Player.Kind == PlayerKind::Delta ? program + "with the delta player"
+                                               : program + "at " + WidthText(plan.Width);
+}
+
 std::string WaysToKeepMore(const RunPlan& plan, uint8_t speedByte) {
   std::vector<std::string> ways;
-  if (plan.Width != StorageWidth::Bits1) {
+  // Widths do not apply to the delta player.
+  if (plan.Player.Kind != PlayerKind::Delta && plan.Width != StorageWidth::Bits1) {
     // A narrower width holds fewer values; the conversion may need to change too.
     const bool widthAllowed = BitsOf(NarrowestWidth(plan.Conversion.ValueCount)) < BitsOf(plan.Width);
     ways.push_back(widthAllowed ? "at a narrower width" : "at a narrower width (with a conversion of fewer values)");
@@ -40,12 +50,22 @@ std::string WaysToKeepMore(const RunPlan& plan, uint8_t speedByte) {
 }  // namespace
 
 int32_t SamplesKept(OutputKind kind, StorageWidth width, TargetMachine machine, const TConversion& conversion) {
+  return SamplesKept(kind, PlayerCode{PlayerKind::Packed, width}, machine, conversion);
+}
+
+int32_t SamplesKept(OutputKind kind, const PlayerCode& player, TargetMachine machine, const TConversion& conversion) {
+  const StorageWidth width = player.Width;
   switch (kind) {
     case OutputKind::Data:
     case OutputKind::Source:
       return MaxDataLength;
     case OutputKind::Program:
       break;
+  }
+  if (player.Kind == PlayerKind::Delta) {
+    // Four codes to a data byte, and nothing behind the data.
+    const std::size_t bytes = DeltaDataRoom(DeltaStatesFor(conversion), ProgramLimitOf(machine));
+    return static_cast<int32_t>(std::min<std::size_t>(bytes * 4, std::numeric_limits<int32_t>::max()));
   }
   // The image's length depends only on the width and the tables.
   PlayerSettings settings;
@@ -65,7 +85,7 @@ std::string RoomLine(const RunPlan& plan) {
   std::string holder;
   switch (plan.Kind) {
     case OutputKind::Program:
-      holder = "a " + MachineName(plan.Machine) + " program at " + WidthText(plan.Width);
+      holder = ProgramText(plan);
       break;
     case OutputKind::Data:
       holder = "packed data";
@@ -85,7 +105,7 @@ std::string RoomLine(const RunPlan& plan) {
 std::string ProgramCutWarning(const RunPlan& plan, uint8_t speedByte, int64_t dataLength) {
   const int32_t kept = plan.SamplesKept;
   const int32_t rate = PlayedRate(speedByte, plan.Player);
-  std::string text = "a " + MachineName(plan.Machine) + " program at " + WidthText(plan.Width) + " holds " +
+  std::string text = ProgramText(plan) + " holds " +
                      stringz::SecondsText(kept, rate) + " of the sample's " + stringz::SecondsText(dataLength, rate) +
                      " seconds (" + stringz::ThousandsStr(kept) + " of " + stringz::ThousandsStr(dataLength) + " samples) at " +
                      SpeedAndRateText(speedByte, rate) + "; the rest is cut.";

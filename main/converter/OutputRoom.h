@@ -17,6 +17,9 @@ namespace brasslark {
 // player's code and the conversion's tables at the chosen width, with the end
 // marker's byte behind the data.
 int32_t SamplesKept(OutputKind kind, StorageWidth width, TargetMachine machine, const TConversion& conversion);
+// The same for either player: a program with the delta player keeps four
+// samples a data byte behind its player and tables, up to the limit.
+int32_t SamplesKept(OutputKind kind, const PlayerCode& player, TargetMachine machine, const TConversion& conversion);
 
 // The line a Convert press begins with: how much of a sample the output keeps
 // (plan.SamplesKept), in samples and, at the speed of the speed text, in

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "main/converter/DeltaProgramWriter.h"
 #include "main/converter/OutputKinds.h"
 #include "main/converter/OutputRoom.h"
 #include "main/converter/Packing.h"
@@ -41,7 +42,8 @@ RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions
   plan.Output = DestinationOf(options.DestText, options.OneFile, target);
   plan.Kind = options.Kind;
   plan.Width = options.BitsPerSample;
-  plan.Player = PlayerCodeOf(options);
+  // The delta player travels only in a program.
+  plan.Player = MakesDeltaProgram(options) ? DeltaPlayerCode : PlayerCode{PlayerKind::Packed, options.BitsPerSample};
   plan.Machine = options.Machine;
   plan.Speed = SpeedChoiceOf(options.Speed, options.SpeedText);
   plan.FlashColor = options.FlashColor;
@@ -50,7 +52,7 @@ RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions
   plan.AsmOrigin = options.AsmOrigin;
   plan.Conversion = conversions.CurrentConversion();
   plan.ValueMap = conversions.ValueMap;
-  plan.SamplesKept = SamplesKept(plan.Kind, plan.Width, plan.Machine, plan.Conversion);
+  plan.SamplesKept = SamplesKept(plan.Kind, plan.Player, plan.Machine, plan.Conversion);
   plan.CanPackAllOnes = CanPackAllOnes(plan.ValueMap, plan.Width);
   plan.RoomLine = RoomLine(plan);
   if (plan.Output.Kind == DestinationKind::NamePrefix) plan.Warnings.push_back(PrefixWarning(plan.Output.Text));
@@ -59,7 +61,10 @@ RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions
     if (const std::optional<std::string> speed = SpeedTextWarning(plan.Speed, plan.Player, options.SpeedText)) {
       plan.Warnings.push_back(*speed);
     }
-    if (const std::optional<std::string> table = PlayerTableWarning(plan.Conversion)) plan.Warnings.push_back(*table);
+    // The delta player reads levels, not the width player's tables.
+    const std::optional<std::string> table =
+        MakesDeltaProgram(plan) ? DeltaLevelsWarning(plan.Conversion) : PlayerTableWarning(plan.Conversion);
+    if (table) plan.Warnings.push_back(*table);
   }
   return plan;
 }

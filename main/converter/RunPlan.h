@@ -69,6 +69,11 @@ struct RunPlan {
   std::vector<std::string> Warnings;
 };
 
+// Whether the run's programs carry the delta player.
+constexpr bool MakesDeltaProgram(const RunPlan& plan) {
+  return plan.Kind == OutputKind::Program && plan.Player.Kind == PlayerKind::Delta;
+}
+
 // Plans a run of these options with the current conversion of conversions.
 // With OutputTarget::Memory the destination plays no part.
 RunPlan RunFor(const ConvertOptions& options, const ConversionState& conversions,

@@ -88,4 +88,19 @@ DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& v
   return result;
 }
 
+int DeltaStatesFor(const TConversion& conversion) {
+  return 4 * DeltaLevelsFor(conversion, ValueMapTable{}, 0).Count();
+}
+
+int DeltaValuesLeftOut(const TConversion& conversion) {
+  PlayerEmitter table;
+  table.EmitList(conversion.PlayerTable);
+  const std::vector<uint8_t>& bytes = table.Bytes();
+  int leftOut = 0;
+  for (int32_t value = 0; value < conversion.ValueCount && value < static_cast<int32_t>(bytes.size()); ++value) {
+    if (!PositionOf(bytes[static_cast<std::size_t>(value)])) ++leftOut;
+  }
+  return leftOut;
+}
+
 }  // namespace brasslark

@@ -40,4 +40,12 @@ inline constexpr int32_t DeltaPositionScale = 16;
 // its first value's byte (or $90) then stands as the one level.
 DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& valueMap, uint8_t signFlip);
 
+// The states of the tables the encoder designs for the conversion: four for
+// each of its distinct levels (DeltaMoves).
+int DeltaStatesFor(const TConversion& conversion);
+
+// How many of the conversion's values have a byte that plays no defined
+// level without the voices' frequencies, and so are left out.
+int DeltaValuesLeftOut(const TConversion& conversion);
+
 }  // namespace brasslark

@@ -112,9 +112,13 @@ double DeadShare(std::span<const float> source, std::span<const int16_t> preview
 }  // namespace
 
 double TrueValueRate(uint8_t speedByte, StorageWidth width) {
-  LoopPace pace(speedByte, width);
-  const int settling = 16 * SamplesPerByte(width);
-  const int measured = 4096 * SamplesPerByte(width);
+  return TrueValueRate(speedByte, PlayerCode{PlayerKind::Packed, width});
+}
+
+double TrueValueRate(uint8_t speedByte, const PlayerCode& code) {
+  LoopPace pace(speedByte, code);
+  const int settling = 16 * ValuesPerDataByte(code);
+  const int measured = 4096 * ValuesPerDataByte(code);
   for (int value = 0; value < settling; ++value) pace.Play(value);
   const int64_t from = pace.Cycle();
   for (int value = 0; value < measured; ++value) pace.Play(value);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "main/core/StorageWidth.h"
+#include "main/player/PlayerOptions.h"
 
 namespace brasslark {
 
@@ -31,6 +32,7 @@ struct PreviewFigures {
 // speed: the PAL clock over the timer's period, or the loop's own pace where
 // it is slower. A prepared recording's rate (PlayedRate) is this rounded.
 double TrueValueRate(uint8_t speedByte, StorageWidth width);
+double TrueValueRate(uint8_t speedByte, const PlayerCode& code);
 
 // The figures of a preview (PreviewRate, as RenderPreview makes it) against
 // its source (mono, full scale at -1 and +1, at sourceRate, at its own

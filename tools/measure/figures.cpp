@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
       const PlayerRun run = ProgramPlayerRun(program, argv[i], sink);
       const RenderedPreview preview = RenderPlayerRun(run, 1, argv[i], sink);
       const PreviewFigures figures =
-          MeasurePreview(source.Mono, source.Rate, preview.Samples, PlayedRate(run.SpeedByte, run.Width),
-                         TrueValueRate(run.SpeedByte, run.Width));
+          MeasurePreview(source.Mono, source.Rate, preview.Samples, PlayedRate(run.SpeedByte, run.Code()),
+                         TrueValueRate(run.SpeedByte, run.Code()));
       std::printf("%s %.2f %.2f %.2f %.1f\n", argv[i], figures.Band3k, figures.Band5k, figures.AWeighted,
                   100.0 * figures.DeadShare);
     }
