@@ -185,6 +185,11 @@ void TFormMain::BuildOutputKindPanel() {
   cboAsmSyntax->setAccessibleName(QStringLiteral("Assembler syntax"));
   cboAsmSyntax->setToolTip(QStringLiteral("The assembler the source text is written for: db lines as z80asm reads "
                                           "them, or acme, 64tass, ca65, dasm or xa, with labels"));
+  // Beside the kind it goes with, as "All into 1 file" beside its own.
+  chkDelta = MakeCheckBox(Panel2, "chkDelta", "Delta &player", 136, 32, 93, 17);
+  chkDelta->setToolTip(QStringLiteral(
+      "The delta player: 2-bit codes through a table of moves made for each file, about twice the seconds of "
+      "4 bits at about their quality. Widths do not apply to it."));
   // Below the output kinds, where the panel has room: the machine bounds
   // how much of a sample a program holds.
   lblMachine = MakeLabel(Panel2, "lblMachine", "&Machine:", 8, 101, 53, 13);
@@ -272,8 +277,8 @@ void TFormMain::SetTabOrder() {
   const QWidget* order[] = {
       EditInputFiles, cmdBrowse, EditDestFolder, cmdBrowse2,                   // Panel1
       cboConversion, optBits1, optBits2, optBits4, optBits8,                   // Panel4
-      optSaveExec, optSaveData, chk1File, optSaveSource, cboAsmSyntax,         // Panel2
-      cboMachine,                                                               //
+      optSaveExec, chkDelta, optSaveData, chk1File, optSaveSource, cboAsmSyntax,  // Panel2
+      cboMachine,                                                                 //
       EditReplaySpeed, EditReplaySpeedHex, EditReplayFreq, EditFlashColor,     // Panel3
       optKeep, optSet,                                                          //
       cmdOpen, cmdPlay, cmdView, cmdDraw, chkSigned, memoDump, EditStep};      // lower row

@@ -92,7 +92,7 @@ StoredValue<int> ReadItemIndex(const QSettings& settings, const QString& name, c
 }
 
 // A flag is named after its control and the property it holds.
-QString FlagName(const QRadioButton* option) { return option->objectName() + ".Checked"; }
+QString FlagName(const QAbstractButton* option) { return option->objectName() + ".Checked"; }
 
 // A stored text and the label that names its edit box to the user.
 struct StoredText {
@@ -149,6 +149,10 @@ QString ItemInPlace(const StoredList& list) {
 
 // What a radio button shows in place of its stored flag: checked, or not and
 // which button of its group is.
+// What a check box shows in place of a stored state that could not be read:
+// its designed state, unchecked.
+QString CheckInPlace(const QCheckBox* check) { return Quoted(PlainCaption(check->text())) + " is not ticked."; }
+
 QString FlagInPlace(const QRadioButton* option, const OptionGroup& group) {
   const QString caption = Quoted(PlainCaption(option->text()));
   if (option->isChecked()) return caption + " is selected.";
@@ -171,13 +175,15 @@ struct StoredControls {
   std::vector<StoredText> texts;
   std::vector<OptionGroup> groups;
   std::vector<StoredList> lists;
+  std::vector<QCheckBox*> checks;  // designed unchecked
 };
 
 StoredControls StoredControlsOf(TFormMain& form) {
   return {{{"InputFiles", form.EditInputFiles, form.LabelInputFiles}, {"DestFolder", form.EditDestFolder, form.lblDest}},
           {{{form.optSaveExec, form.optSaveData, form.optSaveSource}, form.optSaveExec},
            {{form.optKeep, form.optSet}, form.optSet}},
-          {{form.cboMachine, form.lblMachine}, {form.cboAsmSyntax, nullptr}}};
+          {{form.cboMachine, form.lblMachine}, {form.cboAsmSyntax, nullptr}},
+          {form.chkDelta}};
 }
 
 }  // namespace
@@ -193,6 +199,7 @@ void SettingsController::Save() {
     }
   }
   for (const StoredList& list : stored.lists) settings->setValue(ItemIndexName(list.list), qint32{list.list->currentIndex()});
+  for (const QCheckBox* check : stored.checks) settings->setValue(FlagName(check), qint32{check->isChecked() ? 1 : 0});
   settings->sync();
   if (settings->status() != QSettings::NoError) {
     throw std::runtime_error(
@@ -214,6 +221,7 @@ void SettingsController::Load() {
       for (const QRadioButton* option : group.options) inPlace.append(FlagInPlace(option, group));
     }
     for (const StoredList& list : stored.lists) inPlace.append(ItemInPlace(list));
+    for (const QCheckBox* check : stored.checks) inPlace.append(CheckInPlace(check));
     problem_ = QStringLiteral("The settings saved by the last run could not be read from %1; in their "
                               "place:\n%2\nThat store is left as it is when the window closes.")
                    .arg(settings->fileName(), inPlace.join('\n'));
@@ -242,6 +250,11 @@ void SettingsController::Load() {
     if (item.value) list.list->setCurrentIndex(*item.value);
     if (item.unreadable) inPlace.append(ItemInPlace(list));
   }
+  for (QCheckBox* check : stored.checks) {
+    const StoredValue<bool> value = ReadFlag(*settings, FlagName(check));
+    if (value.value) check->setChecked(*value.value);
+    if (value.unreadable) inPlace.append(CheckInPlace(check));
+  }
   if (inPlace.isEmpty()) return;
   problem_ = "Some settings saved by the last run could not be read; in their place:\n" + inPlace.join('\n') +
              "\nThey are saved as they stand when the window closes.";
@@ -261,6 +274,9 @@ ConvertOptions SettingsController::CurrentOptions() {
   options.Machine = form_.cboMachine->currentIndex() == 1 ? TargetMachine::C16 : TargetMachine::Plus4;
   const int syntax = form_.cboAsmSyntax->currentIndex();
   if (syntax >= 0 && syntax < static_cast<int>(AllAsmSyntaxes.size())) options.Syntax = AllAsmSyntaxes[syntax];
+  // The delta player goes only with a program, as the window's rules show.
+  options.Player = options.Kind == OutputKind::Program && form_.chkDelta->isChecked() ? PlayerKind::Delta
+                                                                                     : PlayerKind::Packed;
   // The width buttons are tested from the narrowest; with none checked the
   // width of the previous conversion stays.
   const std::pair<QRadioButton*, StorageWidth> widths[] = {{form_.optBits1, StorageWidth::Bits1},

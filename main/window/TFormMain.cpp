@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 #include <exception>
 
 #include "main/conversions/ConversionsFile.h"
@@ -144,6 +145,7 @@ void TFormMain::ConnectHandlers() {
       if (checked) handle(&TFormMain::EnableDisableOptionsClick)();
     });
   }
+  connect(chkDelta, &QCheckBox::toggled, this, handle(&TFormMain::EnableDisableOptionsClick));
   connect(EditReplaySpeed, &QLineEdit::textChanged, this, handle(&TFormMain::EditReplaySpeedChange));
   connect(EditFlashColor, &QLineEdit::textChanged, this, handle(&TFormMain::EditFlashColorChange));
   connect(cmdOpen, &QPushButton::clicked, this, handle(&TFormMain::cmdOpenClick));
@@ -292,14 +294,8 @@ void TFormMain::LoadConversions() {
 
 void TFormMain::SelectConversion(int k) {
   const WidthButtons buttons = conversions_.SelectConversion(k, *this);
-  optBits1->setEnabled(buttons.Bits1Enabled);
-  optBits2->setEnabled(buttons.Bits2Enabled);
-  optBits4->setEnabled(buttons.Bits4Enabled);
-  const int32_t valueCount = conversions_.CurrentConversion().ValueCount;
-  for (const auto& [button, width] : {std::pair{optBits1, StorageWidth::Bits1}, std::pair{optBits2, StorageWidth::Bits2},
-                                      std::pair{optBits4, StorageWidth::Bits4}}) {
-    button->setToolTip(button->isEnabled() ? QString() : WidthOutOfUseText(width, valueCount));
-  }
+  widthButtons_ = buttons;
+  ShowWidthButtons();
   switch (buttons.CheckedBits) {
     case StorageWidth::Bits1: optBits1->setChecked(true); break;
     case StorageWidth::Bits2: optBits2->setChecked(true); break;
@@ -338,8 +334,27 @@ void TFormMain::EditInputFilesChange() {
   cmdPlay->setEnabled(play_->HasDevice() && !convert_->Running() && input);
 }
 
+void TFormMain::ShowWidthButtons() {
+  // The delta player's codes take two bits whatever the width: the width
+  // buttons are out of use while it is chosen, and keep their choice.
+  const bool delta = optSaveExec->isChecked() && chkDelta->isChecked();
+  const int32_t valueCount = conversions_.CurrentConversion().ValueCount;
+  for (const auto& [button, width, allowed] :
+       {std::tuple{optBits1, StorageWidth::Bits1, widthButtons_.Bits1Enabled},
+        std::tuple{optBits2, StorageWidth::Bits2, widthButtons_.Bits2Enabled},
+        std::tuple{optBits4, StorageWidth::Bits4, widthButtons_.Bits4Enabled},
+        std::tuple{optBits8, StorageWidth::Bits8, true}}) {
+    button->setEnabled(allowed && !delta);
+    button->setToolTip(delta    ? QStringLiteral("Out of use: widths do not apply to the delta player.")
+                       : allowed ? QString()
+                                 : WidthOutOfUseText(width, valueCount));
+  }
+}
+
 void TFormMain::EnableDisableOptionsClick() {
   const bool program = optSaveExec->isChecked();
+  chkDelta->setEnabled(program);
+  ShowWidthButtons();
   const bool speedFromText = optSet->isChecked();
   optKeep->setEnabled(program);
   optSet->setEnabled(program);

@@ -149,6 +149,7 @@ class TFormMain : public QWidget, public LogSink {
   QRadioButton* optSaveExec;
   QRadioButton* optSaveData;
   QCheckBox* chk1File;
+  QCheckBox* chkDelta;
   QRadioButton* optSaveSource;
   // Beside it, the assembler the source text is written for: the items in
   // the order of AllAsmSyntaxes, db first.
@@ -215,6 +216,8 @@ class TFormMain : public QWidget, public LogSink {
   // Handlers of this window's rules.
   void EditInputFilesChange();
   void EnableDisableOptionsClick();
+  // The width buttons as the conversion and the player allow them.
+  void ShowWidthButtons();
   void EditReplaySpeedChange();
   void EditFlashColorChange();
   void cboConversionChange();
@@ -249,6 +252,8 @@ class TFormMain : public QWidget, public LogSink {
   FormMainSetup setup_;
   AnchorLayer anchors_;
   ConversionState conversions_;
+  // What the current conversion allows of the width buttons.
+  WidthButtons widthButtons_;
   // The destination text when the folder browser last opened.
   QString BrowseStartDir;
   // Whether a diagnostic view has drawn on Image1's surface: until then

@@ -169,6 +169,30 @@ class ConvertPressTest : public QObject {
              qPrintable(lines.join('\n')));
   }
 
+  // With the delta player ticked the program holds four codes to a byte
+  // behind the delta player and its tables (four states for each of "Two
+  // levels"' two levels), up to $3FFF: 11,776 bytes, 47,104 samples.
+  void aDeltaProgramForTheC16FillsItsMemory() {
+    FormWorld world;
+    auto form = OpenWindowForTone(world, Ramp().repeated(400).left(100000));
+    const QString destination = world.Path("out") + "/";
+    auto* machine = Find<QComboBox>(*form, "cboMachine");
+    machine->setFocus();
+    QTest::keyClick(machine, Qt::Key_Down);
+    QTest::mouseClick(Find<QCheckBox>(*form, "chkDelta"), Qt::LeftButton);
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    QCOMPARE(QFileInfo(destination + "tone.prg").size(), qint64{0x4000 - 0x0FFF});
+    const QStringList lines = LogLines(*form);
+    QCOMPARE(lines.value(1), QString("Room: a C16 program with the delta player holds 47,104 samples, 6.80 seconds at "
+                                     "speed $80 (6,928 Hz)."));
+    QVERIFY2(lines.contains("Warning: a C16 program with the delta player holds 6.80 of the sample's 14.43 seconds "
+                            "(47,104 of 100,000 samples) at speed $80 (6,928 Hz); the rest is cut. More fits at a "
+                            "slower speed or on the Plus/4."),
+             qPrintable(lines.join('\n')));
+  }
+
   // The window reports every input as the command line does: "{d}" stands
   // for the test's folder.
   void everyInputIsAccountedFor_data() {

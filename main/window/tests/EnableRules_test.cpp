@@ -156,14 +156,50 @@ class EnableRulesTest : public QObject {
       // A box that cannot be used blends into its panel.
       QCOMPARE(BackgroundOf(edit), standard.color(enabled ? QPalette::Base : QPalette::Button));
     }
-    // The machine bounds a program alone.
+    // The machine and the delta player go with a program alone.
     QCOMPARE(Find<QComboBox>(*form, "cboMachine")->isEnabled(), outputKind == "optSaveExec");
     // The assembler syntax is one of source text alone.
     QCOMPARE(Find<QComboBox>(*form, "cboAsmSyntax")->isEnabled(), outputKind == "optSaveSource");
+    QCOMPARE(Find<QCheckBox>(*form, "chkDelta")->isEnabled(), outputKind == "optSaveExec");
     // Nothing else follows the rule.
     QVERIFY(Find<QCheckBox>(*form, "chk1File")->isEnabled());
     QVERIFY(Find<QComboBox>(*form, "cboConversion")->isEnabled());
     QVERIFY(Find<QRadioButton>(*form, "optBits8")->isEnabled());
+  }
+
+  // Widths do not apply to the delta player: ticked for a program, it greys
+  // every width button and says why; for packed data or source text the box
+  // is out of use and the widths are back.
+  void deltaPlayerGreysTheWidths_data() {
+    QTest::addColumn<QString>("outputKind");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("widths");
+    QTest::newRow("program, delta player") << "optSaveExec" << true << false;
+    QTest::newRow("program, packed values") << "optSaveExec" << false << true;
+    QTest::newRow("data, delta ticked") << "optSaveData" << true << true;
+    QTest::newRow("source, delta ticked") << "optSaveSource" << true << true;
+  }
+
+  void deltaPlayerGreysTheWidths() {
+    QFETCH(QString, outputKind);
+    QFETCH(bool, ticked);
+    QFETCH(bool, widths);
+    FormWorld world;
+    auto form = world.OpenWindow();
+    auto* delta = Find<QCheckBox>(*form, "chkDelta");
+    // Ticked and cleared first, so that the rule has to give the widths back.
+    QTest::mouseClick(delta, Qt::LeftButton);
+    QTest::mouseClick(delta, Qt::LeftButton);
+    if (ticked) QTest::mouseClick(delta, Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(*form, qPrintable(outputKind)), Qt::LeftButton);
+    QCOMPARE(delta->isChecked(), ticked);
+    for (const char* name : {"optBits1", "optBits2", "optBits4", "optBits8"}) {
+      auto* button = Find<QRadioButton>(*form, name);
+      QCOMPARE(button->isEnabled(), widths);
+      QCOMPARE(button->toolTip(), widths ? QString() : QString("Out of use: widths do not apply to the delta player."));
+    }
+    // The width chosen stays chosen.
+    QVERIFY(Find<QRadioButton>(*form, "optBits1")->isChecked());
   }
 };
 

@@ -275,9 +275,11 @@ class LayoutTest : public QObject {
     QTest::addColumn<QStringList>("panel2And3");  // the stops between optBits1 and cmdOpen
     const QStringList speedBoxes{"EditReplaySpeed", "EditReplaySpeedHex", "EditReplayFreq", "EditFlashColor"};
     QTest::newRow("program") << "optSaveExec" << "optSet"
-                             << QStringList{"optSaveExec", "chk1File", "cboMachine"} + speedBoxes + QStringList{"optSet"};
+                             << QStringList{"optSaveExec", "chkDelta", "chk1File", "cboMachine"} + speedBoxes +
+                                    QStringList{"optSet"};
     QTest::newRow("program, keep speed")
-        << "optSaveExec" << "optKeep" << QStringList{"optSaveExec", "chk1File", "cboMachine", "EditFlashColor", "optKeep"};
+        << "optSaveExec" << "optKeep"
+        << QStringList{"optSaveExec", "chkDelta", "chk1File", "cboMachine", "EditFlashColor", "optKeep"};
     QTest::newRow("data") << "optSaveData" << "optSet" << QStringList{"optSaveData", "chk1File"};
     // The assembler syntax beside the source text takes part only with it.
     QTest::newRow("source") << "optSaveSource" << "optSet"

@@ -130,6 +130,25 @@ class SettingsTest : public QObject {
     QVERIFY(world.boxes->errors.isEmpty());
   }
 
+  // The delta player's box is kept as a flag, as the radio buttons are.
+  void deltaPlayerSurvivesARestart() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    {
+      auto form = world.MakeForm();
+      ShowAndWait(*form);
+      auto* delta = Find<QCheckBox>(*form, "chkDelta");
+      QVERIFY(!delta->isChecked());
+      QTest::mouseClick(delta, Qt::LeftButton);
+    }
+    QCOMPARE(world.OpenSettings()->value("chkDelta.Checked").toInt(), 1);
+
+    auto form = world.MakeForm();
+    QVERIFY(Find<QCheckBox>(*form, "chkDelta")->isChecked());
+    QVERIFY(!Find<QRadioButton>(*form, "optBits1")->isEnabled());
+    QVERIFY(world.boxes->errors.isEmpty());
+  }
+
   void storedValuesAreReadAsTheyStand_data() {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("checked");
@@ -217,6 +236,8 @@ class SettingsTest : public QObject {
                                          << "\"Assembler syntax\" shows \"db\".";
     QTest::newRow("no syntax of that number") << "cboAsmSyntax.ItemIndex" << QVariant(6) << "in" << "dest"
                                               << "01010" << "\"Assembler syntax\" shows \"db\".";
+    QTest::newRow("word for the delta player") << "chkDelta.Checked" << QVariant("abc") << "in" << "dest" << "01010"
+                                               << "\"Delta player\" is not ticked.";
   }
 
   void eachUnreadableValueKeepsOnlyItsOwnControl() {
@@ -352,6 +373,7 @@ class SettingsTest : public QObject {
                    "\"Set sample's speed to:\" is selected.\n"
                    "\"Machine\" shows \"Plus/4 (64 KB)\".\n"
                    "\"Assembler syntax\" shows \"db\".\n"
+                   "\"Delta player\" is not ticked.\n"
                    "That store is left as it is when the window closes.");
       QTest::mouseClick(Find<QRadioButton>(*form, "optKeep"), Qt::LeftButton);
     }
