@@ -28,6 +28,86 @@ int64_t RoundedQuotient(int64_t numerator, int64_t denominator) {
   return twice >= 0 ? twice / doubled : -((-twice + doubled - 1) / doubled);
 }
 
+using SampleLevels = std::array<std::optional<int32_t>, 256>;
+
+// A map whose runs climb level by level: each sample stands for its run's
+// level, moved within the run along a straight line between the run's
+// edges, where it meets the level halfway to the next run's. So the level
+// nearest to every sample's target is the one the conversion maps it to, and
+// silence lies where the conversion puts it. Nothing for a map whose levels
+// do not climb with the samples.
+std::optional<std::array<int32_t, 256>> RunTargets(const SampleLevels& levelOf) {
+  // Runs of one level: the first and last sample value of each.
+  struct Run {
+    int First;
+    int Last;
+    int32_t Level;
+  };
+  std::vector<Run> runs;
+  for (int v = 0; v < 256; ++v) {
+    if (!levelOf[static_cast<std::size_t>(v)]) continue;
+    const int32_t level = *levelOf[static_cast<std::size_t>(v)];
+    if (!runs.empty() && runs.back().Level == level) {
+      runs.back().Last = v;
+      continue;
+    }
+    if (!runs.empty() && runs.back().Level > level) return std::nullopt;
+    runs.push_back({v, v, level});
+  }
+  if (runs.size() < 2) return std::nullopt;
+  // Points (twice the sample value, twice the target) the line goes through:
+  // the edges between runs, and one beyond each end as far out as the first
+  // inner edge lies on its side.
+  std::vector<std::pair<int64_t, int64_t>> points;
+  for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+    points.push_back({runs[r].Last + runs[r + 1].First, runs[r].Level + runs[r + 1].Level});
+  }
+  const Run& first = runs.front();
+  const Run& last = runs.back();
+  points.insert(points.begin(), {2 * first.First - 1, 4 * first.Level - points.front().second});
+  points.push_back({2 * last.Last + 1, 4 * last.Level - points.back().second});
+  std::array<int32_t, 256> targets{};
+  std::size_t segment = 0;
+  for (int v = 0; v < 256; ++v) {
+    const int64_t x = 2 * v;
+    while (segment + 2 < points.size() && points[segment + 1].first < x) ++segment;
+    const auto [x0, y0] = points[segment];
+    const auto [x1, y1] = points[segment + 1];
+    // Twice the target, then halved, to the nearest whole sixteenth.
+    targets[static_cast<std::size_t>(v)] = static_cast<int32_t>(RoundedQuotient(y0 * (x1 - x0) + (y1 - y0) * (x - x0), 2 * (x1 - x0)));
+  }
+  return targets;
+}
+
+// The least-squares line through (sample, level of its value), for any map.
+std::array<int32_t, 256> FittedTargets(const SampleLevels& levelOf) {
+  int64_t n = 0, sumV = 0, sumVV = 0, sumL = 0, sumVL = 0;
+  for (int v = 0; v < 256; ++v) {
+    if (!levelOf[static_cast<std::size_t>(v)]) continue;
+    const int32_t level = *levelOf[static_cast<std::size_t>(v)];
+    ++n;
+    sumV += v;
+    sumVV += int64_t{v} * v;
+    sumL += level;
+    sumVL += int64_t{v} * level;
+  }
+  std::array<int32_t, 256> targets{};
+  for (int v = 0; v < 256; ++v) {
+    int64_t target = 0;
+    if (n > 0) {
+      const int64_t denominator = n * sumVV - sumV * sumV;
+      if (denominator == 0) {
+        target = RoundedQuotient(sumL, n);
+      } else {
+        const int64_t numerator = n * sumVL - sumV * sumL;
+        target = RoundedQuotient(sumL * denominator - numerator * sumV + numerator * n * v, n * denominator);
+      }
+    }
+    targets[static_cast<std::size_t>(v)] = static_cast<int32_t>(target);
+  }
+  return targets;
+}
+
 }  // namespace
 
 DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& valueMap, uint8_t signFlip) {
@@ -56,34 +136,18 @@ DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& v
     result.SoundControl.push_back(byte);
   }
 
-  // The least-squares line through (sample, level of its value).
-  int64_t n = 0, sumV = 0, sumVV = 0, sumL = 0, sumVL = 0;
+  // The level of every sample value (no sign flip), where it has one.
+  std::array<std::optional<int32_t>, 256> levelOf{};
   for (int v = 0; v < 256; ++v) {
     const std::optional<uint8_t> byte = valueByte(valueMap[static_cast<std::size_t>(v)]);
-    const std::optional<int32_t> position = byte ? PositionOf(*byte) : std::nullopt;
-    if (!position) continue;
-    ++n;
-    sumV += v;
-    sumVV += int64_t{v} * v;
-    sumL += *position;
-    sumVL += int64_t{v} * *position;
+    if (byte) levelOf[static_cast<std::size_t>(v)] = PositionOf(*byte);
   }
+  const std::array<int32_t, 256> targets = RunTargets(levelOf).value_or(FittedTargets(levelOf));
   const int32_t lowest = result.Position.front();
   const int32_t highest = result.Position.back();
   for (int stored = 0; stored < 256; ++stored) {
-    const int64_t v = stored ^ signFlip;
-    int64_t target = (lowest + highest) / 2;
-    if (n > 0) {
-      const int64_t denominator = n * sumVV - sumV * sumV;
-      if (denominator == 0) {
-        target = RoundedQuotient(sumL, n);
-      } else {
-        const int64_t numerator = n * sumVL - sumV * sumL;
-        target = RoundedQuotient(sumL * denominator - numerator * sumV + numerator * n * v, n * denominator);
-      }
-    }
     result.Target[static_cast<std::size_t>(stored)] =
-        static_cast<int32_t>(std::clamp<int64_t>(target, lowest, highest));
+        std::clamp(targets[static_cast<std::size_t>(stored ^ signFlip)], lowest, highest);
   }
   return result;
 }

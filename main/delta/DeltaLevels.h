@@ -15,11 +15,14 @@ namespace brasslark {
 // The delta player sets no voice frequencies, so only D/A bytes give a
 // defined level (TedOutputLevel); values that play the same level are one
 // level here, the first such value's byte standing for it. A conversion maps
-// sample bytes to its levels in runs; the level a byte stands for is the
-// straight line fitted through that map by least squares (for the shipped
-// conversions about byte / 16), so that the encoder sees the sample itself
-// rather than the nearest level. Everything is in whole numbers, so the same
-// conversion gives the same targets on every machine.
+// sample bytes to its levels in runs; the level a byte stands for lies within
+// its run's, on a line that meets the next run's halfway at the runs' edge
+// (for the shipped conversions about byte / 16), so that the encoder sees
+// the sample itself rather than its level, and the level nearest to it is
+// the one the conversion gives it. A map whose levels do not climb with the
+// samples gets the straight line fitted through it by least squares.
+// Everything is in whole numbers, so the same conversion gives the same
+// targets on every machine.
 struct DeltaLevels {
   // Lowest level first.
   std::vector<uint8_t> SoundControl;

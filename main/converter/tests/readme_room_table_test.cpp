@@ -34,7 +34,10 @@ std::vector<std::string> SecondsCells(ConvertOptions options, const TConversion&
   for (const TargetMachine machine : TableMachines) {
     options.Machine = machine;
     for (const uint8_t speed : TableSpeeds) {
-      cells.push_back(stringz::SecondsText(SamplesKept(options.Kind, options.BitsPerSample, options.Machine, conversion), PlayedRate(speed, options.BitsPerSample)));
+      const PlayerCode player = options.Kind == OutputKind::Program ? PlayerCodeOf(options)
+                                                                    : PlayerCode{PlayerKind::Packed, options.BitsPerSample};
+      cells.push_back(stringz::SecondsText(SamplesKept(options.Kind, player, options.Machine, conversion),
+                                           PlayedRate(speed, player)));
     }
   }
   return cells;
@@ -61,6 +64,15 @@ std::string RoomTable() {
     for (const std::string& seconds : SecondsCells(options, state.ConversionAt(k))) cells.push_back(seconds);
     table += Row(cells);
   }
+  // The delta player's table has four states for each distinct level a
+  // conversion's D/A bytes give.
+  options.Player = PlayerKind::Delta;
+  for (int k = 1; k <= state.ConversionCount(); ++k) {
+    std::vector<std::string> cells{state.ConversionAt(k).Name, "delta player"};
+    for (const std::string& seconds : SecondsCells(options, state.ConversionAt(k))) cells.push_back(seconds);
+    table += Row(cells);
+  }
+  options.Player = PlayerKind::Packed;
   options.Kind = OutputKind::Data;
   std::vector<std::string> cells{"packed data or source text", "any"};
   for (const std::string& seconds : SecondsCells(options, {})) cells.push_back(seconds);

@@ -16,6 +16,7 @@
 #include "main/delta/DeltaLevels.h"
 #include "main/delta/DeltaMoveCosts.h"
 #include "main/delta/DeltaSearch.h"
+#include "main/player/PlayerImage.h"
 
 namespace brasslark {
 namespace {
@@ -211,6 +212,22 @@ TEST_P(DeltaLevelsOfShipped, KeepOneByteForEachDistinctDaLevelAndMapBytesAlongTh
   EXPECT_EQ(levels.Target[255], 16 * DeltaPositionScale);
   EXPECT_NEAR(levels.Target[128], 8 * DeltaPositionScale, 4);
   for (int b = 1; b < 256; ++b) EXPECT_GE(levels.Target[b], levels.Target[b - 1]);
+  // The level nearest to each byte's target is the one the conversion maps
+  // the byte to, wherever that is a level the delta player plays.
+  const ConversionState state = Shipped(c.conversion);
+  const std::vector<uint8_t> shapeBytes = c.soundControl;
+  PlayerEmitter table;
+  table.EmitList(state.CurrentConversion().PlayerTable);
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t mapped = table.Bytes()[state.ValueMap[static_cast<std::size_t>(b)]];
+    const auto at = std::find(shapeBytes.begin(), shapeBytes.end(), mapped);
+    if (at == shapeBytes.end()) continue;
+    std::size_t nearest = 0;
+    for (std::size_t l = 1; l < levels.Position.size(); ++l) {
+      if (std::abs(levels.Position[l] - levels.Target[b]) < std::abs(levels.Position[nearest] - levels.Target[b])) nearest = l;
+    }
+    EXPECT_EQ(nearest, static_cast<std::size_t>(at - shapeBytes.begin())) << "byte " << b;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
