@@ -13,8 +13,6 @@ namespace brasslark {
 
 namespace {
 
-using Lanes = int32_t __attribute__((vector_size(4 * MoveLanes)));
-
 constexpr int32_t Unreached = 1 << 30;
 // Costs grow by at most one squared error per step between two rescalings:
 // far below the room an int32 leaves above Unreached.
@@ -47,47 +45,82 @@ Graph GraphWithout(const DeltaMoves& moves, int state, int code) {
   return graph;
 }
 
-[[gnu::always_inline]] inline Lanes Least(Lanes a, Lanes b) { return a < b ? a : b; }
+// The eight lanes as one register of eight or two of four: the widest the
+// processor has. The same sums either way.
+using Four = int32_t __attribute__((vector_size(16)));
+using Eight = int32_t __attribute__((vector_size(32)));
+
+template <typename Part>
+struct Lanes {
+  static constexpr int Width = static_cast<int>(sizeof(Part) / sizeof(int32_t));
+  static constexpr int Parts = MoveLanes / Width;
+  Part part[Parts];
+
+  [[gnu::always_inline]] static Lanes All(int32_t value) {
+    Lanes lanes;
+    for (Part& p : lanes.part) p = Part{} + value;
+    return lanes;
+  }
+  [[gnu::always_inline]] int32_t& operator[](int k) { return part[k / Width][k % Width]; }
+};
+
+template <typename Part>
+[[gnu::always_inline]] inline Lanes<Part> Least(const Lanes<Part>& a, const Lanes<Part>& b) {
+  Lanes<Part> least;
+  for (int i = 0; i < Lanes<Part>::Parts; ++i) least.part[i] = a.part[i] < b.part[i] ? a.part[i] : b.part[i];
+  return least;
+}
 
 // Keeps the costs relative to the best of each lane, adding the best to the
 // lane's total.
-[[gnu::always_inline]] inline void Rescale(Lanes* values, int states, int64_t* totals) {
-  const Lanes unreached = Lanes{} + Unreached;
-  Lanes best = unreached;
+template <typename Part>
+[[gnu::always_inline]] inline void Rescale(Lanes<Part>* values, int states, int64_t* totals) {
+  const Lanes<Part> unreached = Lanes<Part>::All(Unreached);
+  Lanes<Part> best = unreached;
   for (int s = 0; s < states; ++s) best = Least(best, values[s]);
-  for (int s = 0; s < states; ++s) values[s] = Least(values[s] - best, unreached);
+  for (int s = 0; s < states; ++s) {
+    for (int i = 0; i < Lanes<Part>::Parts; ++i) values[s].part[i] -= best.part[i];
+    values[s] = Least(values[s], unreached);
+  }
   for (int k = 0; k < MoveLanes; ++k) totals[k] += best[k];
 }
 
+template <typename Part>
 [[gnu::always_inline]] inline std::array<int64_t, MoveLanes> Run(const Graph& graph, int state, int code,
                                                                   const std::array<uint8_t, MoveLanes>& levels,
                                                                   const DeltaErrors& errors,
                                                                   std::span<const uint8_t> samples) {
+  using Group = Lanes<Part>;
   const int states = graph.States;
-  Lanes varied{};  // per lane, the state the varied move leads to
+  Group varied{};  // per lane, the state the varied move leads to
   for (int k = 0; k < MoveLanes; ++k) varied[k] = levels[static_cast<std::size_t>(k)] * DeltaCodes + code;
-  const Lanes unreached = Lanes{} + Unreached;
+  const Group unreached = Group::All(Unreached);
   // On the stack, where the compiler keeps vectors aligned.
-  Lanes costs[MaxDeltaStates] = {};
-  Lanes nexts[MaxDeltaStates] = {};
-  Lanes* cost = costs;
-  Lanes* next = nexts;
+  Group costs[MaxDeltaStates] = {};
+  Group nexts[MaxDeltaStates] = {};
+  Group* cost = costs;
+  Group* next = nexts;
   int64_t totals[MoveLanes] = {};
   for (std::size_t t = 0; t < samples.size(); ++t) {
     const int32_t* row = errors.Row(samples[t]);
     for (int to = 0; to < states; ++to) {
-      Lanes least = unreached;
+      Group least = unreached;
       for (int p = graph.Start[static_cast<std::size_t>(to)]; p < graph.Start[static_cast<std::size_t>(to) + 1]; ++p) {
         least = Least(least, cost[graph.From[static_cast<std::size_t>(p)]]);
       }
       next[to] = least;
     }
-    const Lanes from = cost[state];
+    const Group& from = cost[state];
     for (int to = code; to < states; to += DeltaCodes) {
-      Lanes& target = next[to];
-      target = Least(target, varied == to ? from : unreached);
+      Group& target = next[to];
+      for (int i = 0; i < Group::Parts; ++i) {
+        const Part offered = varied.part[i] == to ? from.part[i] : unreached.part[i];
+        target.part[i] = target.part[i] < offered ? target.part[i] : offered;
+      }
     }
-    for (int to = 0; to < states; ++to) next[to] += row[to];
+    for (int to = 0; to < states; ++to) {
+      for (Part& part : next[to].part) part += row[to];
+    }
     std::swap(cost, next);
     if ((t + 1) % StepsPerRescale == 0) Rescale(cost, states, totals);
   }
@@ -100,13 +133,13 @@ Graph GraphWithout(const DeltaMoves& moves, int state, int code) {
 __attribute__((target("avx2"))) std::array<int64_t, MoveLanes> RunAvx2(
     const Graph& graph, int state, int code, const std::array<uint8_t, MoveLanes>& levels,
     const DeltaErrors& errors, std::span<const uint8_t> samples) {
-  return Run(graph, state, code, levels, errors, samples);
+  return Run<Eight>(graph, state, code, levels, errors, samples);
 }
 
 std::array<int64_t, MoveLanes> RunPlain(const Graph& graph, int state, int code,
                                         const std::array<uint8_t, MoveLanes>& levels, const DeltaErrors& errors,
                                         std::span<const uint8_t> samples) {
-  return Run(graph, state, code, levels, errors, samples);
+  return Run<Four>(graph, state, code, levels, errors, samples);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ inline constexpr int MoveLanes = 8;
 // each runs in a lane of its own over the same samples and the same other
 // moves. Exact, in whole numbers; on a processor with AVX2 the lanes are one
 // register, elsewhere the same sums run in narrower steps and give the same
-// figures.
+// figures (in two registers of four lanes on a processor without it).
 std::array<int64_t, MoveLanes> MoveCosts(const DeltaMoves& moves, int state, int code,
                                          const std::array<uint8_t, MoveLanes>& levels, const DeltaErrors& errors,
                                          std::span<const uint8_t> samples);
