@@ -61,7 +61,8 @@ struct Lanes {
     for (Part& p : lanes.part) p = Part{} + value;
     return lanes;
   }
-  [[gnu::always_inline]] int32_t& operator[](int k) { return part[k / Width][k % Width]; }
+  [[gnu::always_inline]] int32_t Get(int k) const { return part[k / Width][k % Width]; }
+  [[gnu::always_inline]] void Set(int k, int32_t value) { part[k / Width][k % Width] = value; }
 };
 
 template <typename Part>
@@ -82,7 +83,7 @@ template <typename Part>
     for (int i = 0; i < Lanes<Part>::Parts; ++i) values[s].part[i] -= best.part[i];
     values[s] = Least(values[s], unreached);
   }
-  for (int k = 0; k < MoveLanes; ++k) totals[k] += best[k];
+  for (int k = 0; k < MoveLanes; ++k) totals[k] += best.Get(k);
 }
 
 template <typename Part>
@@ -93,7 +94,7 @@ template <typename Part>
   using Group = Lanes<Part>;
   const int states = graph.States;
   Group varied{};  // per lane, the state the varied move leads to
-  for (int k = 0; k < MoveLanes; ++k) varied[k] = levels[static_cast<std::size_t>(k)] * DeltaCodes + code;
+  for (int k = 0; k < MoveLanes; ++k) varied.Set(k, levels[static_cast<std::size_t>(k)] * DeltaCodes + code);
   const Group unreached = Group::All(Unreached);
   // On the stack, where the compiler keeps vectors aligned.
   Group costs[MaxDeltaStates] = {};
