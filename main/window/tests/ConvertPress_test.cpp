@@ -146,51 +146,46 @@ class ConvertPressTest : public QObject {
     QCOMPARE(labels < 0, item == 0);
   }
 
-  // A program for the C16 keeps what fits in its 16 KB: the 12,289 bytes
-  // from $0FFF to $3FFF, less the 300-byte image of "Two levels" at 1 bit and
-  // the end marker, are 11,988 bytes of 8 samples each.
-  void aProgramForTheC16EndsBelowItsMemory() {
-    FormWorld world;
-    auto form = OpenWindowForTone(world, Ramp().repeated(400).left(100000));
-    const QString destination = world.Path("out") + "/";
-    auto* machine = Find<QComboBox>(*form, "cboMachine");
-    machine->setFocus();
-    QTest::keyClick(machine, Qt::Key_Down);
-    PressConvertAndWait(*form);
-
-    QCOMPARE(world.boxes->errors, QStringList());
-    QCOMPARE(QFileInfo(destination + "tone.prg").size(), qint64{0x4000 - 0x0FFF});
-    const QStringList lines = LogLines(*form);
-    QCOMPARE(lines.value(1), QString("Room: a C16 program at 1 bit holds 95,904 samples, 13.84 seconds at speed $80 "
-                                     "(6,928 Hz)."));
-    QVERIFY2(lines.contains("Warning: a C16 program at 1 bit holds 13.84 of the sample's 14.43 seconds (95,904 of "
-                            "100,000 samples) at speed $80 (6,928 Hz); the rest is cut. More fits at a slower speed "
-                            "or on the Plus/4."),
-             qPrintable(lines.join('\n')));
+  // A program for the C16 keeps what fits in its 16 KB, the 12,289 bytes
+  // from $0FFF to $3FFF. At 1 bit: less the 300-byte image of "Two levels"
+  // and the end marker, 11,988 bytes of 8 samples each. With the delta
+  // player ticked: four codes to a byte behind the delta player and its
+  // tables (four states for each of "Two levels"' two levels), 11,776
+  // bytes, 47,104 samples.
+  void aProgramForTheC16EndsBelowItsMemory_data() {
+    QTest::addColumn<bool>("delta");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("1 bit") << false
+                           << "Room: a C16 program at 1 bit holds 95,904 samples, 13.84 seconds at speed $80 (6,928 Hz)."
+                           << "Warning: a C16 program at 1 bit holds 13.84 of the sample's 14.43 seconds (95,904 of "
+                              "100,000 samples) at speed $80 (6,928 Hz); the rest is cut. More fits at a slower speed "
+                              "or on the Plus/4.";
+    QTest::newRow("delta player")
+        << true
+        << "Room: a C16 program with the delta player holds 47,104 samples, 6.80 seconds at speed $80 (6,928 Hz)."
+        << "Warning: a C16 program with the delta player holds 6.80 of the sample's 14.43 seconds (47,104 of "
+           "100,000 samples) at speed $80 (6,928 Hz); the rest is cut. More fits at a slower speed or on the Plus/4.";
   }
 
-  // With the delta player ticked the program holds four codes to a byte
-  // behind the delta player and its tables (four states for each of "Two
-  // levels"' two levels), up to $3FFF: 11,776 bytes, 47,104 samples.
-  void aDeltaProgramForTheC16FillsItsMemory() {
+  void aProgramForTheC16EndsBelowItsMemory() {
+    QFETCH(bool, delta);
+    QFETCH(QString, room);
+    QFETCH(QString, cut);
     FormWorld world;
     auto form = OpenWindowForTone(world, Ramp().repeated(400).left(100000));
     const QString destination = world.Path("out") + "/";
     auto* machine = Find<QComboBox>(*form, "cboMachine");
     machine->setFocus();
     QTest::keyClick(machine, Qt::Key_Down);
-    QTest::mouseClick(Find<QCheckBox>(*form, "chkDelta"), Qt::LeftButton);
+    if (delta) QTest::mouseClick(Find<QCheckBox>(*form, "chkDelta"), Qt::LeftButton);
     PressConvertAndWait(*form);
 
     QCOMPARE(world.boxes->errors, QStringList());
     QCOMPARE(QFileInfo(destination + "tone.prg").size(), qint64{0x4000 - 0x0FFF});
     const QStringList lines = LogLines(*form);
-    QCOMPARE(lines.value(1), QString("Room: a C16 program with the delta player holds 47,104 samples, 6.80 seconds at "
-                                     "speed $80 (6,928 Hz)."));
-    QVERIFY2(lines.contains("Warning: a C16 program with the delta player holds 6.80 of the sample's 14.43 seconds "
-                            "(47,104 of 100,000 samples) at speed $80 (6,928 Hz); the rest is cut. More fits at a "
-                            "slower speed or on the Plus/4."),
-             qPrintable(lines.join('\n')));
+    QCOMPARE(lines.value(1), room);
+    QVERIFY2(lines.contains(cut), qPrintable(lines.join('\n')));
   }
 
   // The window reports every input as the command line does: "{d}" stands
