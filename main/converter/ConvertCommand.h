@@ -15,8 +15,9 @@
 namespace brasslark {
 
 // How many inputs one Convert press took, and how many of them it did not
-// convert (missing, a folder, too small, refused, its own output, or a
-// pattern that matched no file, which counts as one input).
+// convert (missing, a folder, too small, refused, its own output or an
+// output another input of the run wrote, or a pattern that matched no file,
+// which counts as one input).
 struct ConvertSummary {
   int Inputs = 0;
   int NotConverted = 0;
@@ -52,8 +53,9 @@ ConvertSummary RunConvertCommand(const std::string& inputText, const ConvertOpti
 
 // Converts one input file as a Convert press with these options would, and
 // makes its output in memory: nothing is written, options.DestText and
-// options.OneFile play no part. Logs the lines of that file's conversion,
-// less those about the output file; nothing when the file is not converted
+// options.OneFile play no part. Logs the warnings of its plan and the lines
+// of that file's conversion, less those about the output file; nothing when
+// the file is not converted
 // (missing, a folder, too small, refused: the log says why). A failing read
 // throws FileError.
 std::optional<ConvertedInMemory> ConvertInMemory(const ConvertOptions& options, const ConversionState& conversions,
