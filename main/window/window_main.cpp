@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "main/core/InterruptCleanup.h"
+#include "main/platform/Process.h"
 #include "main/window/ImageControl.h"
 #include "main/window/TFormMain.h"
 #include "main/window/WindowCommandLine.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   // temporary file and no half-appended common file. First of all, before
   // Qt starts a thread of its own.
   const brasslark::InterruptCleanup interruptCleanup;
+  // --help and --version print the same bytes as on Linux (LF line ends).
+  brasslark::platform::WriteStandardStreamsAsGiven();
   const brasslark::WindowCommandLine answered =
       brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
   if (answered.ExitCode) return *answered.ExitCode;

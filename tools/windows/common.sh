@@ -161,12 +161,64 @@ windows_build_packages=(
   wine64 wine                                             # running the Windows programs and tests
   zip unzip python3                                       # the zip; reading the tests' XML reports
   sox libsox-fmt-mp3                                      # the inputs the Windows and Linux builds convert
+  ninja-build qt6-base-dev qt6-base-dev-tools             # Qt for Windows (tools/windows-qt), with the host's tools
+  qt6-shadertools-dev qt6-shader-baker
+  nsis librsvg2-bin icoutils                              # the installer; the program's icon
+  xvfb x11-utils imagemagick fonts-wine                   # the window under wine: its display, pictures of it, Tahoma
 )
 
 # Settings of the Windows build that a caller may add to before
 # windows_build, such as -DBRASSLARK_QT=ON with Qt's prefix in
 # BRASSLARK_WINDOWS_PREFIX.
 windows_cmake_settings=(-DBRASSLARK_QT=OFF)
+
+#   windows_use_qt
+# Builds what needs Qt too (the window, the sound library, the window tests,
+# the installer) from then on, with the host's Qt tools; Qt's prefix
+# (tools/windows-qt) must be among the PREFIXES given to windows_build.
+windows_use_qt() {
+  local host_cmake_dir
+  host_cmake_dir=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep '/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake$')")")
+  windows_cmake_settings=(-DBRASSLARK_QT=ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir")
+}
+
+#   windows_window_tests BUILD_DIR
+# The names of the window test programs built for Windows (none before the
+# build folder is configured with Qt).
+windows_window_tests() {
+  [[ -f $1/window-tests.txt ]] && cat "$1/window-tests.txt"
+  return 0
+}
+
+#   windows_virtual_display
+# Starts a virtual X display of this run's own for the Windows programs'
+# windows and sets DISPLAY; windows_display_pid is its process, for the
+# caller to stop.
+windows_virtual_display() {
+  local number
+  for number in $(seq 90 150); do
+    [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] && continue
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    windows_display_pid=$!
+    break
+  done
+  export DISPLAY=:$number
+  local wait
+  for wait in $(seq 50); do [[ -e /tmp/.X11-unix/X$number ]] && break; sleep 0.1; done
+  # Without a window manager, wine would wait for one on every window
+  # hidden: its windows are its own to place.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+}
+
+#   windows_add_tahoma
+# Tahoma, the window's font, comes with Windows: wine's own copy stands in
+# for it in the prefix.
+windows_add_tahoma() {
+  local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+  cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  wine reg add "$fonts" /v 'Tahoma (TrueType)' /d tahoma.ttf /f >/dev/null
+  wine reg add "$fonts" /v 'Tahoma Bold (TrueType)' /d tahomabd.ttf /f >/dev/null
+}
 
 #   windows_build BUILD_DIR PREFIXES TARGET...
 # Configures BUILD_DIR for Windows (the toolchain file; PREFIXES, colon-
