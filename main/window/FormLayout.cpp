@@ -12,10 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
@@ -103,59 +99,6 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
   return Place(new WholeAreaButton<QCheckBox>(caption, parent), name, left, top, width, height);
 }
 
-// The width a control's caption needs beyond the room its designed place
-// gives it, in the font in use (0 when it fits): a label's text area, the
-// text area beside a radio button's or check box's indicator, a button's
-// face. The designed places fit Tahoma as Windows draws it at 8 points;
-// another Tahoma (Wine's own) or another system's text widths need more.
-int CaptionShortfall(QWidget* control) {
-  QString caption;
-  int room = 0;
-  if (auto* label = qobject_cast<QLabel*>(control)) {
-    if (label->wordWrap()) return 0;
-    caption = label->text();
-    room = label->contentsRect().width() - 2 * label->margin();
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    caption = button->text();
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = caption;
-    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-    if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
-    if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
-    room = button->style()->subElementRect(contents, &option, button).width();
-  } else {
-    return 0;
-  }
-  if (caption.isEmpty()) return 0;
-  const int needed = control->fontMetrics().horizontalAdvance(caption.remove(QRegularExpression("&(?!&)")));
-  return std::max(0, needed - room);
-}
-
-// Widens every control whose caption would be cut: a label towards its left,
-// keeping its right edge beside the control it names, and where its panel
-// ends, into the gap before that control; a radio button, check box or
-// button towards its right, its caption following its indicator.
-void WidenCutCaptions(QWidget* window) {
-  for (QWidget* control : window->findChildren<QWidget*>()) {
-    const int shortfall = CaptionShortfall(control);
-    if (shortfall == 0) continue;
-    QRect place = control->geometry();
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      const int left = std::max(0, place.left() - shortfall);
-      const int rest = shortfall - (place.left() - left);
-      place.setLeft(left);
-      const QWidget* named = label->buddy();
-      if (rest > 0 && named && named->parentWidget() == label->parentWidget()) {
-        place.setRight(std::min(place.right() + rest, named->geometry().left() - 2));
-      }
-    } else {
-      place.setWidth(place.width() + shortfall);
-    }
-    control->setGeometry(place);
-  }
-}
-
 }  // namespace
 
 void TFormMain::BuildWindow() {
@@ -182,7 +125,6 @@ void TFormMain::BuildWindow() {
   BuildSpeedPanel();
   BuildLowerArea();
   SetTabOrder();
-  WidenCutCaptions(this);
 
   // Parents first: a panel has its new size before its children are placed.
   const Anchors leftTopRight = Anchor::Left | Anchor::Top | Anchor::Right;

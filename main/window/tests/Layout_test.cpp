@@ -1,7 +1,6 @@
 // The window's layout: designed places, anchors on resize, the log pane in
 // front of the image, and the image's drawing surface on resize.
 
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QStyle>
@@ -9,8 +8,6 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -36,17 +33,6 @@ void VerifyPlacedRightOf(const QWidget* control, const QWidget* neighbour, const
     if (other == control || !other->isVisible()) continue;
     QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
   }
-}
-
-// A caption as it is drawn: without the "&" that marks its accelerator ("&&"
-// draws one "&").
-QString PlainText(const QString& caption) {
-  QString plain;
-  for (qsizetype k = 0; k < caption.size(); ++k) {
-    if (caption[k] == '&' && k + 1 < caption.size()) ++k;
-    plain += caption[k];
-  }
-  return plain;
 }
 
 }  // namespace
@@ -140,48 +126,6 @@ class LayoutTest : public QObject {
       QVERIFY2(list->fontMetrics().horizontalAdvance(text) <= field.width(), qPrintable(text));
     }
     QCOMPARE(list->accessibleName(), QString("Assembler syntax"));
-}
-
-  // Every caption is whole in the font the system gives the window, at the
-  // system's scaling (the tests run at 100 %, 125 % and 150 %): a label,
-  // radio button, check box or button whose text needs more room than its
-  // place has shows the text cut.
-  void everyCaptionIsWhole() {
-    FormWorld world;
-    auto form = world.OpenWindow();
-    QStringList cut;
-    for (QWidget* control : form->findChildren<QWidget*>()) {
-      if (!control->isVisible()) continue;
-      QString caption;
-      int room = 0;
-      if (auto* label = qobject_cast<QLabel*>(control)) {
-        if (label->text().isEmpty() || label->wordWrap()) continue;
-        caption = label->text();
-        room = label->contentsRect().width() - 2 * label->margin();
-      } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        if (button->text().isEmpty()) continue;
-        caption = button->text();
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = caption;
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
-        if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
-        room = button->style()->subElementRect(contents, &option, button).width();
-      } else {
-        continue;
-      }
-      const int needed = control->fontMetrics().horizontalAdvance(PlainText(caption));
-      if (needed > room) {
-        cut.append(QStringLiteral("%1 (%2 of %3 pixels)").arg(control->objectName()).arg(room).arg(needed));
-      }
-    }
-    const QFontInfo font(form->font());
-    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 %2 px at %3x: ")
-                                           .arg(font.family())
-                                           .arg(font.pixelSize())
-                                           .arg(form->devicePixelRatioF()) +
-                                       cut.join(", ")));
   }
 
   void windowDoesNotShrinkBelowItsDesignedSize() {
