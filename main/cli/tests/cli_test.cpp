@@ -18,6 +18,7 @@
 #include "main/converter/ConvertOptions.h"
 #include "main/core/FileError.h"
 #include "main/core/LogSink.h"
+#include "main/platform/PathSyntax.h"
 #include "main/platform/SystemError.h"
 #include "support/CliRun.h"
 #include "support/SampleFiles.h"
@@ -629,6 +630,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "convert it without --gain or --no-normalize, so that its loudest peak is brought to full scale."},
                  {}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Two inputs in different folders whose outputs differ only in case: one
+// output where the system's names ignore case (the second would replace the
+// first), two where they keep case apart.
+TEST_F(CliTest, OutputNamesDifferingOnlyInCaseAreOneOutputWhereCaseIsIgnored) {
+  fs::create_directory(Path("one"));
+  fs::create_directory(Path("two"));
+  WriteFileBytes(Path("one/Kick.raw"), RawInput);
+  WriteFileBytes(Path("two/kick.raw"), RawInput);
+  const CliRun run = RunCliCaptured(
+      Expand({"--ini", "{ini}", "-k", "data", "-d", "{dest}", "{dir}one/Kick.raw", "{dir}two/kick.raw"}));
+  if (platform::SameFileName("Kick.raw", "kick.raw")) {
+    const std::string warning = "Warning: " + dest_ + "kick.raw, the output of " + Path("two/kick.raw") +
+                                ", was written for " + Path("one/Kick.raw") + " already in this run; " +
+                                Path("two/kick.raw") + " is not converted.\n";
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_NE(run.Out.find(warning), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("Opened " + dest_ + "kick.raw"), std::string::npos) << run.Out;
+  } else {
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Opened " + dest_ + "Kick.raw (new file).\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Opened " + dest_ + "kick.raw (new file).\n"), std::string::npos) << run.Out;
+  }
+}
 
 // --- conversions -----------------------------------------------------------
 
