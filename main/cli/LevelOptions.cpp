@@ -8,7 +8,7 @@ void AddLevelOptions(CLI::App& app, bool& noNormalize, double& gainDb, LevelChoi
   CLI::Option* normalizeFlag = app.add_flag("--normalize")->description(
       byDefault == LevelChoice::Normalize
           ? "Bring the loudest peak to full scale\n(the default)"
-          : "Bring the loudest peak to full scale,\nclipping nothing, instead of the gain\nand the place of silence that measure\nbest with the conversion's levels\n(the default)");
+          : "Bring the loudest peak to full scale,\nclipping nothing (by default a recording\ngets the gain and the place of silence\nthat measure best with the conversion's\nlevels)");
   app.add_flag("--no-normalize", noNormalize, "Keep the recording's own level")->excludes(normalizeFlag);
   app.add_option("--gain", gainDb, "Change the level by DB decibels instead")
       ->type_name("DB")
