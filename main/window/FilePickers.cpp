@@ -1,6 +1,7 @@
 #include "main/window/FilePickers.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -46,51 +47,60 @@ void ConfigureInputFileDialog(QFileDialog& dialog) {
   // name is taken as typed.
 }
 
-void ConfigureFolderDialog(QFileDialog& dialog, const QString& destinationText) {
+void ConfigureFolderDialog(QFileDialog& dialog, const QString& startFolder) {
   dialog.setWindowTitle(QString::fromLatin1(kFolderDialogTitle));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   // Only folders of the file system can be confirmed.
   dialog.setSupportedSchemes({QStringLiteral("file")});
-  if (const auto folder = FolderToPreselect(destinationText)) dialog.setDirectory(*folder);
+  if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+}
+
+std::optional<QUrl> SystemFileDialogs::Show(QWidget* parent, const FileDialogRequest& request) {
+  QFileDialog dialog(parent);
+  if (request.kind == FileDialogRequest::Kind::Folder) {
+    ConfigureFolderDialog(dialog, request.startFolder);
+  } else {
+    ConfigureInputFileDialog(dialog);
+    if (!request.startFile.isEmpty()) dialog.selectFile(request.startFile);
+  }
+  dialog.setWindowTitle(request.title);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedUrls().value(0);
 }
 
 namespace {
 
-// The local path the user confirmed, or nothing on cancel or when the choice
-// is not a file-system path.
-std::optional<QString> ConfirmedLocalPath(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QUrl chosen = dialog.selectedUrls().value(0);
-  if (!chosen.isLocalFile()) return std::nullopt;
-  const QString path = chosen.toLocalFile();
+// The local path of what the user confirmed, in the system's own separators;
+// nothing on cancel or when the choice is not a file-system path.
+std::optional<QString> LocalPathOf(const std::optional<QUrl>& chosen) {
+  if (!chosen || !chosen->isLocalFile()) return std::nullopt;
+  const QString path = chosen->toLocalFile();
   if (path.isEmpty()) return std::nullopt;
-  return path;
+  return QDir::toNativeSeparators(path);
 }
 
 }  // namespace
 
-FileDialogPickers::~FileDialogPickers() { delete inputFileDialog_.data(); }
+FileDialogPickers::FileDialogPickers(std::shared_ptr<FileDialogs> dialogs) : dialogs_(std::move(dialogs)) {}
 
 std::optional<QString> FileDialogPickers::ChooseInputFile(QWidget* parent) {
-  if (!inputFileDialog_) {
-    inputFileDialog_ = new QFileDialog(parent);
-    ConfigureInputFileDialog(*inputFileDialog_);
-  }
-  QFileDialog& dialog = *inputFileDialog_;
-  dialog.setWindowTitle(QString::fromLatin1(kInputFileDialogTitle));
-  if (!lastInputFile_.isEmpty()) dialog.selectFile(lastInputFile_);
-  auto chosen = ConfirmedLocalPath(dialog);
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Kind::InputFile;
+  request.title = QString::fromLatin1(kInputFileDialogTitle);
+  request.startFile = lastInputFile_;
+  auto chosen = LocalPathOf(dialogs_->Show(parent, request));
   if (chosen) lastInputFile_ = *chosen;
   return chosen;
 }
 
-std::optional<QString> FileDialogPickers::ChooseFolder(QWidget* parent,
-                                                       const QString& destinationText) {
-  QFileDialog dialog(parent);
-  ConfigureFolderDialog(dialog, destinationText);
-  return ConfirmedLocalPath(dialog);
+std::optional<QString> FileDialogPickers::ChooseFolder(QWidget* parent, const QString& destinationText) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Kind::Folder;
+  request.title = QString::fromLatin1(kFolderDialogTitle);
+  request.startFolder = FolderToPreselect(destinationText).value_or(QString());
+  return LocalPathOf(dialogs_->Show(parent, request));
 }
 
 namespace {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QFileDialog;
 class QWidget;
@@ -40,13 +41,47 @@ QStringList QtNameFilters(const QString& barSeparatedFilter);
 std::optional<QString> FolderToPreselect(const QString& destinationText);
 
 // The destination text for a chosen folder: the path with its final separator
-// (AsFolder: "/" appended unless it ends with one; the root "/" stays "/"). The output writer joins
-// the destination and the file name without adding a separator of its own.
+// (AsFolder: the one the path holds appended unless it ends with one; the
+// root "/" stays "/"). The output writer joins the destination and the file
+// name without adding a separator of its own.
 QString DestinationFromFolder(const QString& chosenFolder);
 
 // Settings of the two dialogs, apart from showing them; tests read them back.
+// startFolder empty: the folder browser opens at the system's default place.
 void ConfigureInputFileDialog(QFileDialog& dialog);
-void ConfigureFolderDialog(QFileDialog& dialog, const QString& destinationText);
+void ConfigureFolderDialog(QFileDialog& dialog, const QString& startFolder);
+
+// What a file dialog shows when it opens.
+struct FileDialogRequest {
+  enum class Kind { InputFile, Folder };
+  Kind kind = Kind::InputFile;
+  QString title;
+  // The open-file dialog: the file chosen the time before, selected when it
+  // opens; empty the first time.
+  QString startFile;
+  // The folder browser: the folder it opens at; empty: the system's default
+  // place.
+  QString startFolder;
+
+  friend bool operator==(const FileDialogRequest&, const FileDialogRequest&) = default;
+};
+
+// Shows a file dialog modally and gives what the user confirmed (a URL, which
+// need not name a local file), or nothing on cancel. The real one is the
+// system's own dialog through Qt (Windows' own on Windows, Qt's where the
+// system has none); tests answer in its place, since a system's dialog is no
+// Qt widget that a test could answer.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  virtual std::optional<QUrl> Show(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+// The dialogs as QFileDialog shows them, made for each use from the request.
+class SystemFileDialogs : public FileDialogs {
+ public:
+  std::optional<QUrl> Show(QWidget* parent, const FileDialogRequest& request) override;
+};
 
 // The two modal pickers of the Browse buttons. Each returns the chosen path,
 // or nothing when the user cancels or the choice names no local path.
@@ -58,23 +93,20 @@ class PickerDialogs {
   virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& destinationText) = 0;
 };
 
-// The pickers shown as QFileDialog. The open-file dialog is created on first
-// use and kept, so each use starts from the file chosen the time before; the
-// folder browser is made fresh for every use and opens at the destination
-// folder when that exists. On platforms with native dialogs (Windows, macOS)
-// Qt shows the system's own dialogs; elsewhere Qt's dialog.
+// The pickers of the Browse buttons over the file dialogs: each use of the
+// open-file dialog starts from the file chosen the time before; the folder
+// browser opens at the destination folder when that exists. A chosen path is
+// written with the system's own separators ("C:\Music\" on Windows), as the
+// user reads and types paths there.
 class FileDialogPickers : public PickerDialogs {
  public:
-  FileDialogPickers() = default;
-  ~FileDialogPickers() override;
-  FileDialogPickers(const FileDialogPickers&) = delete;
-  FileDialogPickers& operator=(const FileDialogPickers&) = delete;
+  explicit FileDialogPickers(std::shared_ptr<FileDialogs> dialogs = std::make_shared<SystemFileDialogs>());
 
   std::optional<QString> ChooseInputFile(QWidget* parent) override;
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& destinationText) override;
 
  private:
-  QPointer<QFileDialog> inputFileDialog_;  // owned; also a child of the first parent
+  std::shared_ptr<FileDialogs> dialogs_;
   QString lastInputFile_;
 };
 

@@ -10,10 +10,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "FormTestSupport.h"
 #include "main/converter/ConvertCommand.h"
@@ -36,9 +37,9 @@ QString WriteInputs(FormWorld& world, int count) {
   world.WriteFile(first, samples);
   for (int k = 1; k < count; ++k) {
     const QString link = world.Path(QString("in/in%1.raw").arg(k, 4, 10, QChar('0')));
-    if (::link(QFile::encodeName(first).constData(), QFile::encodeName(link).constData()) != 0) {
-      qFatal("could not link %s", qPrintable(link));
-    }
+    std::error_code error;
+    std::filesystem::create_hard_link(first.toStdU16String(), link.toStdU16String(), error);
+    if (error) qFatal("could not link %s: %s", qPrintable(link), error.message().c_str());
   }
   return world.Path("in/*.raw");
 }

@@ -189,7 +189,7 @@ class ConvertPressTest : public QObject {
   }
 
   // The window reports every input as the command line does: "{d}" stands
-  // for the test's folder.
+  // for the test's folder, "{n}" for it in the system's own separators.
   void everyInputIsAccountedFor_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("destination");
@@ -203,6 +203,13 @@ class ConvertPressTest : public QObject {
         << "{d}/tone.wav" << "{d}/out"
         << QStringList{"Opened file {d}/tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
                        "Opened {d}/out/tone.wav (new file).", "EOF byte: 254", "Finished.", ""};
+#ifdef _WIN32
+    // Written as Windows writes paths, the folder takes the separator it holds.
+    QTest::newRow("destination folder without \\")
+        << "{n}\\tone.wav" << "{n}\\out"
+        << QStringList{"Opened file {n}\\tone.wav", "File size  : 300", "File format: Wave (8,000 Hz)",
+                       "Opened {n}\\out\\tone.wav (new file).", "EOF byte: 254", "Finished.", ""};
+#endif
     // Said before the first file, so that take-tone.wav is no surprise.
     QTest::newRow("destination naming no folder")
         << "{d}/tone.wav" << "{d}/take-"
@@ -228,14 +235,16 @@ class ConvertPressTest : public QObject {
     auto form = world.MakeForm();
     ShowAndWait(*form);
 
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input.replace("{d}", folder));
-    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"), destination.replace("{d}", folder));
+    const QString native = QDir::toNativeSeparators(folder);
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditInputFiles"), input.replace("{d}", folder).replace("{n}", native));
+    QTest::keyClicks(Find<QLineEdit>(*form, "EditDestFolder"),
+                     destination.replace("{d}", folder).replace("{n}", native));
     QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
     PressConvertAndWait(*form);
 
     QCOMPARE(world.boxes->errors, QStringList());
     QStringList expected{"Using conversion #1: 2 values", DataRoomLine};
-    for (QString line : lines) expected << line.replace("{d}", folder);
+    for (QString line : lines) expected << line.replace("{d}", folder).replace("{n}", native);
     QCOMPARE(LogLines(*form), expected);
     QFile original(world.Path("tone.wav"));
     QVERIFY(original.open(QIODevice::ReadOnly));

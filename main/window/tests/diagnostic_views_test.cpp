@@ -2,11 +2,14 @@
 // image is built here by hand from the drawing rules (rows, colours, which
 // end of a line is drawn), never from a stored picture.
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
+#include <optional>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 
 #include "FormTestSupport.h"
 #include "main/core/FileError.h"
+#include "main/core/FileSeam.h"
 #include "main/window/DiagnosticViews.h"
 #include "main/window/ImageControl.h"
 #include "main/window/SpinControl.h"
@@ -70,20 +74,67 @@ void CompareImages(const QImage& actual, const QImage& expected) {
 
 using Pixels = QList<QPoint>;
 
-// Binds a Unix socket at path: a name that exists but cannot be opened as a
-// file, whoever runs the test. Returns the socket, or -1.
-int BindSocket(const QByteArray& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (size_t(path.size()) >= sizeof address.sun_path) return -1;
-  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  if (listener < 0) return -1;
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(listener);
-    return -1;
+// A name that exists but cannot be opened as a file, while the object lives,
+// whoever runs the test. "refused": a file whose opening the system refuses
+// (as it refuses a file that another program holds locked), through the file
+// layer's seam, on every system; "socket": a Unix socket bound there, which
+// no one can open as a file (POSIX only).
+class UnopenableName {
+ public:
+  UnopenableName(const QString& fault, const QString& path) {
+    if (fault == QLatin1String("socket")) {
+#ifndef _WIN32
+      listener_ = BindSocket(QFile::encodeName(path));
+      made_ = listener_ >= 0;
+#endif
+      return;
+    }
+    QFile file(path);
+    made_ = file.open(QIODevice::WriteOnly) && file.write(QByteArray(100, 'x')) == 100;
+    refused_.emplace([](brasslark::FileOperation operation) {
+      return operation == brasslark::FileOperation::Open
+                 ? brasslark::platform::SystemError::Of(brasslark::platform::Cause::AccessDenied)
+                 : brasslark::platform::SystemError();
+    });
   }
-  return listener;
+  ~UnopenableName() {
+#ifndef _WIN32
+    if (listener_ >= 0) ::close(listener_);
+#endif
+  }
+  UnopenableName(const UnopenableName&) = delete;
+  UnopenableName& operator=(const UnopenableName&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+#ifndef _WIN32
+  static int BindSocket(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (listener < 0) return -1;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(listener);
+      return -1;
+    }
+    return listener;
+  }
+  int listener_ = -1;
+#endif
+  bool made_ = false;
+  std::optional<brasslark::ScopedFileOperationHook> refused_;
+};
+
+// The ways a name can exist and still not open, on this system.
+void AddUnopenableNames() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("refused by the system") << QStringLiteral("refused");
+#ifndef _WIN32
+  QTest::newRow("socket") << QStringLiteral("socket");
+#endif
 }
 
 // Which of the log pane and the image are shown.
@@ -308,24 +359,34 @@ class DiagnosticViewsTest : public QObject {
              expected);
   }
 
-  // A socket exists as a name but cannot be opened as a file, whoever runs
-  // the test.
-  void socketCannotBeOpened() {
-    const QByteArray path = QFile::encodeName(folder_.filePath(QStringLiteral("socket.wav")));
-    const int listener = BindSocket(path);
-    QVERIFY(listener >= 0);
-    bool threw = false;
-    try {
-      WaveformFile::Open(path.toStdString());
-    } catch (const brasslark::FileError& error) {
-      threw = QByteArray(error.what()).endsWith(": " + path);
+  // A name that exists but cannot be opened as a file throws the file
+  // layer's error, which names it.
+  void unopenableNameThrows_data() { AddUnopenableNames(); }
+
+  void unopenableNameThrows() {
+    QFETCH(QString, fault);
+    const QString path = folder_.filePath(QStringLiteral("unopenable.wav"));
+    QString message;
+    {
+      const UnopenableName name(fault, path);
+      QVERIFY(name.Made());
+      try {
+        WaveformFile::Open(path.toStdString());
+      } catch (const brasslark::FileError& error) {
+        message = QString::fromStdString(error.what());
+      }
     }
-    ::close(listener);
-    QVERIFY(threw);
+    QFile::remove(path);
+    QVERIFY2(message.endsWith(": " + path), qPrintable(message));
+    if (fault == QLatin1String("refused")) QCOMPARE(message, "File access denied: " + path);
   }
 
   void unreadableFileThrows() {
+#ifdef _WIN32
+    QSKIP("Windows has no permission bits that keep a file's owner from reading it");
+#else
     if (::geteuid() == 0) QSKIP("root reads every file");
+#endif
     const QString path = WriteFile(QStringLiteral("locked.wav"), QByteArray(100, 'x'));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     try {
@@ -433,16 +494,20 @@ class DiagnosticViewsTest : public QObject {
   }
 
   // An open failure comes before the pane is hidden and reaches the error box.
+  void viewUnopenableFileShowsError_data() { AddUnopenableNames(); }
+
   void viewUnopenableFileShowsError() {
+    QFETCH(QString, fault);
     FormWorld world;
-    const QString path = world.Path(QStringLiteral("socket.wav"));
-    const int listener = BindSocket(QFile::encodeName(path));
-    QVERIFY(listener >= 0);
+    const QString path = world.Path(QStringLiteral("unopenable.wav"));
     auto form = FormWithInput(world, path);
-    Find<QPushButton>(*form, "cmdView")->click();
-    ::close(listener);
+    {
+      const UnopenableName name(fault, path);
+      QVERIFY(name.Made());
+      Find<QPushButton>(*form, "cmdView")->click();
+    }
     QCOMPARE(world.boxes->errors.size(), 1);
-    QVERIFY(world.boxes->errors.value(0).endsWith(": " + path));
+    QVERIFY2(world.boxes->errors.value(0).endsWith(": " + path), qPrintable(world.boxes->errors.value(0)));
     QVERIFY(LowerAreaOf(*form).paneShown && !LowerAreaOf(*form).imageShown);
   }
 

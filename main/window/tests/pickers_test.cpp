@@ -1,6 +1,9 @@
-// The Browse buttons' pickers: filter text, dialog settings, result handling,
-// and the real QFileDialog (Qt's own, as offscreen has no native dialogs)
-// answered from a timer while it runs modally.
+// The Browse buttons' pickers: filter text, dialog settings, what each
+// dialog is asked and how its answer is taken, through dialogs the test
+// answers (the system's own dialog, Windows' on Windows, is no Qt widget a
+// test could answer); and, where Qt draws the dialog itself (offscreen has no
+// native dialogs), the real QFileDialog answered from a timer while it runs
+// modally.
 
 #include <functional>
 
@@ -20,12 +23,46 @@
 
 using brasslark::AnsweringPickers;
 using brasslark::FileDialogPickers;
+using brasslark::FileDialogRequest;
 using windowtest::Find;
 using windowtest::FormWorld;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
+
+// Where Qt draws the file dialogs itself, a test can answer the real dialog;
+// Windows shows its own.
+#ifdef _WIN32
+#define SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG() \
+  QSKIP("Windows shows its own file dialog, which is no Qt widget a test can answer or read")
+#else
+#define SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG()
+#endif
+
+// File dialogs answered by the test: each Show takes the next answer (none
+// left: cancel) and keeps the request it was given.
+class AnsweringFileDialogs : public brasslark::FileDialogs {
+ public:
+  std::optional<QUrl> Show(QWidget*, const FileDialogRequest& request) override {
+    requests.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    std::optional<QUrl> answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+
+  std::vector<std::optional<QUrl>> answers;
+  std::vector<FileDialogRequest> requests;
+};
+
+FileDialogRequest InputFileRequest(const QString& startFile) {
+  return {FileDialogRequest::Kind::InputFile, QStringLiteral("Select WAV file to convert"), startFile, QString()};
+}
+
+FileDialogRequest FolderRequest(const QString& startFolder) {
+  return {FileDialogRequest::Kind::Folder, QStringLiteral("Select Directory"), QString(), startFolder};
+}
 
 // Runs answer on the modal file dialog as soon as it is shown.
 void AnswerNextDialog(std::function<void(QFileDialog&)> answer) {
@@ -88,8 +125,17 @@ class PickersTest : public QObject {
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
     QVERIFY(dialog.isSizeGripEnabled());
     QVERIFY(dialog.defaultSuffix().isEmpty());
-    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Sound files"));
-    // The type list shows the descriptions exactly as written.
+    QVERIFY(dialog.testOption(QFileDialog::HideNameFilterDetails));
+    // The first entry is chosen (Qt's dialog names it by its description,
+    // a system's dialog by the whole filter).
+    QCOMPARE(dialog.selectedNameFilter().section(QStringLiteral(" ("), 0, 0), QStringLiteral("Sound files"));
+  }
+
+  // The type list shows the descriptions exactly as written.
+  void typeListShowsTheDescriptions() {
+    SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG();
+    QFileDialog dialog;
+    brasslark::ConfigureInputFileDialog(dialog);
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     QVERIFY(types != nullptr);
     QStringList shown;
@@ -110,6 +156,7 @@ class PickersTest : public QObject {
   void inputDialogFiltersByPatterns() {
     QFETCH(int, entry);
     QFETCH(QStringList, patterns);
+    SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG();
     QFileDialog dialog;
     brasslark::ConfigureInputFileDialog(dialog);
     dialog.selectNameFilter(dialog.nameFilters().value(entry));
@@ -153,7 +200,7 @@ class PickersTest : public QObject {
 
     QFileDialog fresh;
     QFileDialog dialog;
-    brasslark::ConfigureFolderDialog(dialog, text);
+    brasslark::ConfigureFolderDialog(dialog, folder.value_or(QString()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Directory"));
     QCOMPARE(dialog.fileMode(), QFileDialog::Directory);
     QVERIFY(dialog.testOption(QFileDialog::ShowDirsOnly));
@@ -165,7 +212,62 @@ class PickersTest : public QObject {
     QVERIFY(!brasslark::FolderToPreselect(QString()).has_value());
   }
 
-  void openDialogAcceptsNewNameAndStartsFromLastChoice() {
+  // Each use of the open-file dialog starts from the file chosen the time
+  // before (a cancel leaves that as it was), and its answer is taken in the
+  // system's own separators; a choice that is no local path is none.
+  void openDialogStartsFromTheLastChoice() {
+    auto dialogs = std::make_shared<AnsweringFileDialogs>();
+    const QString first = Path(QStringLiteral("not-yet-there.wav"));
+    const QString second = Path(QStringLiteral("samples/kick.wav"));
+    dialogs->answers = {QUrl::fromLocalFile(first), std::nullopt, QUrl::fromLocalFile(second),
+                        QUrl(QStringLiteral("https://example.org/kick.wav"))};
+    FileDialogPickers pickers(dialogs);
+
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>(QDir::toNativeSeparators(first)));
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>());
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>(QDir::toNativeSeparators(second)));
+    QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>());
+
+    QCOMPARE(dialogs->requests,
+             std::vector<FileDialogRequest>({InputFileRequest(QString()), InputFileRequest(QDir::toNativeSeparators(first)),
+                                             InputFileRequest(QDir::toNativeSeparators(first)),
+                                             InputFileRequest(QDir::toNativeSeparators(second))}));
+  }
+
+  // The folder browser opens at the destination folder when it names one,
+  // else at the system's default place; the chosen folder is taken in the
+  // system's own separators, a cancel as none.
+  void folderBrowserOpensAtTheDestination_data() {
+    QTest::addColumn<QString>("destinationName");  // below the temporary folder; "-" for an empty box
+    QTest::addColumn<bool>("opensThere");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("existing folder") << "samples/" << true << true;
+    QTest::newRow("existing folder without its separator") << "samples" << true << true;
+    QTest::newRow("missing folder") << "mistyped/" << false << true;
+    QTest::newRow("common output file") << "common.prg" << false << true;
+    QTest::newRow("empty box") << "-" << false << true;
+    QTest::newRow("cancel") << "samples/" << true << false;
+  }
+
+  void folderBrowserOpensAtTheDestination() {
+    QFETCH(QString, destinationName);
+    QFETCH(bool, opensThere);
+    QFETCH(bool, confirmed);
+    const QString destination = destinationName == "-" ? QString() : Path(destinationName);
+    const QString chosen = Path(QStringLiteral("samples"));
+    auto dialogs = std::make_shared<AnsweringFileDialogs>();
+    if (confirmed) dialogs->answers = {QUrl::fromLocalFile(chosen)};
+    FileDialogPickers pickers(dialogs);
+
+    QCOMPARE(pickers.ChooseFolder(nullptr, destination),
+             confirmed ? std::optional<QString>(QDir::toNativeSeparators(chosen)) : std::nullopt);
+    QCOMPARE(dialogs->requests, std::vector<FileDialogRequest>({FolderRequest(opensThere ? destination : QString())}));
+  }
+
+  // The real dialogs, where Qt draws them: the open-file dialog takes a name
+  // that does not exist yet and starts from it the next time.
+  void realOpenDialogAcceptsNewNameAndStartsFromLastChoice() {
+    SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG();
     FileDialogPickers pickers;
     const QString newName = Path(QStringLiteral("not-yet-there.wav"));
     AnswerNextDialog([&](QFileDialog& dialog) {
@@ -181,7 +283,8 @@ class PickersTest : public QObject {
     QCOMPARE(pickers.ChooseInputFile(nullptr), std::optional<QString>());
   }
 
-  void folderBrowserOpensAtDestination() {
+  void realFolderBrowserOpensAtDestination() {
+    SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG();
     FileDialogPickers pickers;
     const QString samples = Path(QStringLiteral("samples"));
     AnswerNextDialog([&](QFileDialog& dialog) {
@@ -192,7 +295,8 @@ class PickersTest : public QObject {
              std::optional<QString>(samples));
   }
 
-  void folderBrowserCancel() {
+  void realFolderBrowserCancel() {
+    SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG();
     FileDialogPickers pickers;
     AnswerNextDialog([](QFileDialog& dialog) { dialog.reject(); });
     QCOMPARE(pickers.ChooseFolder(nullptr, Path(QStringLiteral("samples"))),
@@ -279,9 +383,30 @@ class PickersTest : public QObject {
     QVERIFY(convert->isEnabled());
   }
 
-  // The window with its real folder browser: it opens at the destination
-  // folder, and confirming that folder writes it back with the final "/".
+  // The window with its folder picker: the browser opens at the destination
+  // folder, and confirming that folder writes it back with the final
+  // separator.
+  void folderBrowserInTheWindow() {
+    FormWorld world;
+    world.WriteIni(windowtest::TwoDefinitions());
+    auto dialogs = std::make_shared<AnsweringFileDialogs>();
+    const QString samples = Path(QStringLiteral("samples"));
+    dialogs->answers = {QUrl::fromLocalFile(samples)};
+    brasslark::FormMainSetup setup = world.Setup();
+    setup.pickers = std::make_shared<FileDialogPickers>(dialogs);
+    brasslark::TFormMain form(setup);
+    auto* destination = Find<QLineEdit>(form, "EditDestFolder");
+    destination->setText(samples);
+
+    QTest::mouseClick(Find<QPushButton>(form, "cmdBrowse2"), Qt::LeftButton);
+
+    QCOMPARE(dialogs->requests, std::vector<FileDialogRequest>({FolderRequest(samples)}));
+    QCOMPARE(destination->text(), QDir::toNativeSeparators(samples + QLatin1Char('/')));
+  }
+
+  // The same with the real folder browser, where Qt draws it.
   void realFolderBrowserInTheWindow() {
+    SKIP_WHERE_THE_SYSTEM_DRAWS_THE_DIALOG();
     FormWorld world;
     world.WriteIni(windowtest::TwoDefinitions());
     brasslark::TFormMain form(world.Setup());
