@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "main/conversions/ConversionsFile.h"
 
 namespace brasslark {
@@ -58,6 +60,18 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
     parsed.ExitCode = app.exit(error, out, err) == 0 ? ExitDone : ExitUsage;
   }
   return parsed;
+}
+
+std::vector<std::string> ArgumentsLeftByQt(const std::vector<std::string>& systemArguments,
+                                           const std::vector<char*>& before, int argc, char** argv) {
+  std::vector<std::string> left;
+  for (int i = 1; i < argc; ++i) {
+    const auto at = std::find(before.begin(), before.end(), argv[i]);
+    const auto index = static_cast<std::size_t>(at - before.begin());
+    const bool matched = at != before.end() && systemArguments.size() == before.size();
+    left.push_back(matched ? systemArguments[index] : std::string(argv[i]));
+  }
+  return left;
 }
 
 }  // namespace brasslark

@@ -29,4 +29,15 @@ struct WindowCommandLine {
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                                          std::ostream& err);
 
+// The arguments that Qt left for the program, in the system's own text.
+// systemArguments are all the arguments as the system keeps them
+// (platform::CommandLineArguments: on Windows UTF-16 turned into UTF-8,
+// where argv holds only what the ANSI code page can spell); before holds
+// argv's entries (without the program's name) from before the application
+// object took Qt's options out of argv, which moves the others up, each the
+// same pointer as before; argc and argv are what it left. Where the system's
+// arguments do not match argv one for one, argv's own text is taken.
+std::vector<std::string> ArgumentsLeftByQt(const std::vector<std::string>& systemArguments,
+                                           const std::vector<char*>& before, int argc, char** argv);
+
 }  // namespace brasslark

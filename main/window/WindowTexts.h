@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <string>
 
@@ -14,9 +13,11 @@ inline const QString ConvertCaption = QStringLiteral("&Convert!");
 inline const QString StopCaption = QStringLiteral("&Stop");
 inline const QString PlayCaption = QStringLiteral("&Play");
 
-// Texts cross between the window and the core as the bytes the file system
-// uses, so that a typed file name reaches the core unchanged.
-inline std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-inline QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+// Texts cross between the window and the core as UTF-8, the core's text for
+// paths on every system (on POSIX the bytes a file system holds for the
+// name), so that a typed file name reaches the core unchanged. Not the
+// system's 8-bit code page: on Windows that spells only a few languages.
+inline std::string ToBytes(const QString& text) { return text.toUtf8().toStdString(); }
+inline QString FromBytes(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
 }  // namespace brasslark

@@ -44,15 +44,17 @@ void ProvideTahoma() {
   }
 }
 
-// The arguments as the file system's bytes: file names need not be UTF-8.
-std::vector<std::string> ArgumentsOf(int argc, char** argv) { return {argv + 1, argv + argc}; }
-
 // Files named on the command line as full paths, for the window to take as it
-// takes a drop of the same files.
+// takes a drop of the same files. The names are the core's UTF-8 (on POSIX
+// the file system's bytes, which need not be UTF-8), so they pass through
+// std::filesystem as UTF-8, never in the system's 8-bit code page.
 std::vector<std::string> FullPaths(const std::vector<std::string>& files) {
   std::vector<std::string> paths;
   std::error_code error;
-  for (const std::string& file : files) paths.push_back(std::filesystem::absolute(file, error).string());
+  for (const std::string& file : files) {
+    const std::u8string full = std::filesystem::absolute(std::u8string(file.begin(), file.end()), error).u8string();
+    paths.emplace_back(full.begin(), full.end());
+  }
   return paths;
 }
 
@@ -65,14 +67,17 @@ int main(int argc, char** argv) {
   const brasslark::InterruptCleanup interruptCleanup;
   // --help and --version print the same bytes as on Linux (LF line ends).
   brasslark::platform::WriteStandardStreamsAsGiven();
-  const brasslark::WindowCommandLine answered =
-      brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
+  // The arguments as the system keeps them: the bytes as they came on POSIX
+  // (file names need not be UTF-8), UTF-16 turned into UTF-8 on Windows.
+  const std::vector<std::string> arguments = brasslark::platform::CommandLineArguments(argc, argv);
+  const brasslark::WindowCommandLine answered = brasslark::ParseWindowCommandLine(arguments, std::cout, std::cerr);
   if (answered.ExitCode) return *answered.ExitCode;
 
   // Qt takes its own options out of argv; what is left is the program's.
+  const std::vector<char*> before(argv + 1, argv + argc);
   QApplication application(argc, argv);
-  const brasslark::WindowCommandLine commandLine =
-      brasslark::ParseWindowCommandLine(ArgumentsOf(argc, argv), std::cout, std::cerr);
+  const brasslark::WindowCommandLine commandLine = brasslark::ParseWindowCommandLine(
+      brasslark::ArgumentsLeftByQt(arguments, before, argc, argv), std::cout, std::cerr);
   const QString screenshotPath = brasslark::FromBytes(commandLine.ScreenshotPath);
   // The installed menu entry and icon, for the desktop to match the window with.
   QGuiApplication::setDesktopFileName(QStringLiteral("brasslark"));

@@ -299,6 +299,31 @@ class ConvertPressTest : public QObject {
     QCOMPARE(world.boxes->errors.size(), 1);
   }
 
+  // Names in any language, typed into the boxes, reach the files whole: the
+  // input is read and the output written under the names the user sees.
+  void namesBeyondAsciiConvert() {
+    FormWorld world;
+    world.WriteIni(TwoDefinitions());
+    const QString input = world.Path(QString::fromUtf8("t\u00ebst-\u00fc.wav"));
+    world.WriteFile(input, WaveFile(Ramp()));
+    const QString destination = world.Path(QString::fromUtf8("\u00f6ut")) + "/";
+    QVERIFY(QDir(world.folder.path()).mkdir(QString::fromUtf8("\u00f6ut")));
+    auto form = world.MakeForm();
+    ShowAndWait(*form);
+
+    Type(Find<QLineEdit>(*form, "EditInputFiles"), input);
+    Type(Find<QLineEdit>(*form, "EditDestFolder"), destination);
+    QTest::mouseClick(Find<QRadioButton>(*form, "optSaveData"), Qt::LeftButton);
+    PressConvertAndWait(*form);
+
+    QCOMPARE(world.boxes->errors, QStringList());
+    const QStringList lines = LogLines(*form);
+    QVERIFY2(lines.contains("Opened file " + input), qPrintable(lines.join('\n')));
+    const QString output = destination + QString::fromUtf8("t\u00ebst-\u00fc.wav");
+    QVERIFY2(lines.contains("Opened " + output + " (new file)."), qPrintable(lines.join('\n')));
+    QVERIFY(QFileInfo(output).size() > 0);
+  }
+
   void aFailingFileShowsTheErrorBox() {
     FormWorld world;
     world.WriteIni(TwoDefinitions());
