@@ -165,6 +165,7 @@ windows_build_packages=(
   qt6-shadertools-dev qt6-shader-baker
   nsis librsvg2-bin icoutils                              # the installer; the program's icon
   xvfb x11-utils imagemagick fonts-wine                   # the window under wine: its display, pictures of it, Tahoma
+  gstreamer1.0-plugins-base                               # wine's Media Foundation resampler, which Play's output uses
 )
 
 # Settings of the Windows build that a caller may add to before
