@@ -31,8 +31,16 @@ DeltaMoves FixedMoves(int levels, const std::array<int, DeltaCodes>& steps) {
 // codes are then searched over the whole.
 constexpr std::size_t DesignBlock = 2048;
 constexpr std::size_t DesignSamples = 32768;
-// Most of what the moves gain comes in the first passes.
-constexpr int DescentPasses = 3;
+// The descent's time, in samples times passes over every move: what three
+// passes over a whole excerpt take. Most of what the moves gain comes in the
+// first passes, which a long sample's candidates each make on half its
+// excerpt (FirstStretches); the candidate chosen then makes one more pass
+// over the whole excerpt. The candidates of a short sample share all of it
+// out, in as many passes as it pays for (a sample of 4,096 samples or fewer
+// gets MaxDescentPasses, and few need them all).
+constexpr std::size_t DescentSamplePasses = 3 * DesignSamples;
+constexpr std::size_t FinishingSamplePasses = DesignSamples;
+constexpr int MaxDescentPasses = 12;
 
 std::vector<uint8_t> DesignExcerpt(std::span<const uint8_t> samples) {
   if (samples.size() <= DesignSamples) return {samples.begin(), samples.end()};
@@ -45,6 +53,25 @@ std::vector<uint8_t> DesignExcerpt(std::span<const uint8_t> samples) {
     excerpt.insert(excerpt.end(), from, from + static_cast<std::ptrdiff_t>(DesignBlock));
   }
   return excerpt;
+}
+
+// The stretches the candidates are first designed on: every other block of
+// an excerpt of more than half the design's samples, else the excerpt.
+std::vector<uint8_t> FirstStretches(const std::vector<uint8_t>& excerpt) {
+  if (excerpt.size() <= DesignSamples / 2) return excerpt;
+  std::vector<uint8_t> stretches;
+  for (std::size_t from = 0; from < excerpt.size(); from += 2 * DesignBlock) {
+    const std::size_t to = std::min(excerpt.size(), from + DesignBlock);
+    stretches.insert(stretches.end(), excerpt.begin() + static_cast<std::ptrdiff_t>(from),
+                     excerpt.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  return stretches;
+}
+
+// How many descent passes over samples fit in samplePasses.
+int PassesFor(std::size_t samplePasses, std::size_t samples) {
+  return static_cast<int>(std::clamp<std::size_t>(samplePasses / std::max<std::size_t>(samples, 1), 1,
+                                                  MaxDescentPasses));
 }
 
 class Designer {
@@ -195,9 +222,11 @@ DeltaTable DeltaTableOf(const DeltaMoves& moves, const DeltaLevels& levels, uint
   return table;
 }
 
-DeltaEncoding EncodeDelta(std::span<const uint8_t> samples, const DeltaLevels& levels) {
-  const std::vector<uint8_t> excerpt = DesignExcerpt(samples);
-  const Designer designer(excerpt, levels);
+namespace {
+
+// A table designed from the start: the best fixed moves, redesigned while
+// that lowers the cost, then up to passes of the descent.
+DeltaMoves Designed(const Designer& designer, int passes) {
   int64_t cost = 0;
   DeltaMoves moves = designer.BestFixedMoves(cost);
   for (int round = 0; round < 8; ++round) {
@@ -207,9 +236,71 @@ DeltaEncoding EncodeDelta(std::span<const uint8_t> samples, const DeltaLevels& l
     moves = std::move(redesigned);
     cost = redesignedCost;
   }
-  for (int pass = 0; pass < DescentPasses && designer.Descend(moves, cost); ++pass) {
+  for (int pass = 0; pass < passes && designer.Descend(moves, cost); ++pass) {
   }
-  return FinalEncoding(moves, levels, samples);
+  return moves;
+}
+
+// The level every sample of the excerpt plays on the best path through the
+// moves, for the judge.
+std::vector<int32_t> PlayedLevels(const DeltaMoves& moves, const DeltaLevels& levels,
+                                  std::span<const uint8_t> excerpt) {
+  const DeltaTable table = DeltaTableOf(moves, levels, 0);
+  const DeltaErrors errors(table, levels);
+  const std::optional<DeltaPath> path = SearchDeltaPath(table, errors, excerpt, std::nullopt, false);
+  std::vector<int32_t> played;
+  if (!path) return played;
+  played.reserve(path->States.size());
+  for (const uint8_t state : path->States) played.push_back(levels.Position[table.LevelIndex[state]]);
+  return played;
+}
+
+// What EncodeDelta of one candidate asks of a judge: nothing.
+class SoleCandidate : public DeltaJudge {
+ public:
+  std::size_t Best(std::span<const uint8_t>, std::size_t, const std::vector<std::vector<int32_t>>&) override {
+    return 0;
+  }
+};
+
+}  // namespace
+
+DeltaEncoding EncodeDelta(std::span<const uint8_t> samples, const DeltaLevels& levels) {
+  SoleCandidate sole;
+  return EncodeDelta(samples, std::span<const DeltaLevels>(&levels, 1), sole);
+}
+
+DeltaEncoding EncodeDelta(std::span<const uint8_t> samples, std::span<const DeltaLevels> candidates,
+                          DeltaJudge& judge) {
+  const std::vector<uint8_t> excerpt = DesignExcerpt(samples);
+  const std::vector<uint8_t> stretches = FirstStretches(excerpt);
+  const bool finishing = stretches.size() < excerpt.size();
+  const std::size_t firstSamplePasses =
+      (finishing ? DescentSamplePasses - FinishingSamplePasses : DescentSamplePasses) / candidates.size();
+  std::vector<DeltaMoves> designed;
+  for (const DeltaLevels& levels : candidates) {
+    designed.push_back(Designed(Designer(stretches, levels), PassesFor(firstSamplePasses, stretches.size())));
+  }
+  std::size_t chosen = 0;
+  if (candidates.size() > 1) {
+    std::vector<std::vector<int32_t>> played;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      played.push_back(PlayedLevels(designed[k], candidates[k], excerpt));
+    }
+    chosen = std::min(judge.Best(excerpt, DesignBlock, played), candidates.size() - 1);
+  }
+  DeltaMoves moves = std::move(designed[chosen]);
+  const DeltaLevels& levels = candidates[chosen];
+  if (finishing) {
+    const Designer designer(excerpt, levels);
+    int64_t cost = designer.Cost(moves);
+    const int passes = PassesFor(FinishingSamplePasses, excerpt.size());
+    for (int pass = 0; pass < passes && designer.Descend(moves, cost); ++pass) {
+    }
+  }
+  DeltaEncoding encoding = FinalEncoding(std::move(moves), levels, samples);
+  encoding.Candidate = chosen;
+  return encoding;
 }
 
 

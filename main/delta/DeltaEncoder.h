@@ -27,6 +27,22 @@ struct DeltaEncoding {
   DeltaTable Table;
   std::vector<uint8_t> Codes;
   int64_t Cost = 0;  // summed squared error, sixteenths of a level step squared
+  // Which of the candidate targets the table and codes were made for.
+  std::size_t Candidate = 0;
+};
+
+// Says which of several encodings of the same stretches of a sample plays
+// them best. The encoder's own cost cannot: it counts the misses against each
+// candidate's targets, and the candidates' targets differ.
+class DeltaJudge {
+ public:
+  virtual ~DeltaJudge() = default;
+  // samples: bytes as the file holds them, in stretches of blockSamples (the
+  // last may be short), each of a part of the sample of its own; played: for
+  // each candidate, the level every sample plays, in DeltaLevels' sixteenths.
+  // The index of the one that plays them best, the first of equals.
+  virtual std::size_t Best(std::span<const uint8_t> samples, std::size_t blockSamples,
+                           const std::vector<std::vector<int32_t>>& played) = 0;
 };
 
 // Designs a table for the samples (bytes as the file holds them, mapped
@@ -38,5 +54,13 @@ struct DeltaEncoding {
 // restart plays on seamlessly. The same samples give the same table and codes
 // on every run and machine: integer sums only, one thread.
 DeltaEncoding EncodeDelta(std::span<const uint8_t> samples, const DeltaLevels& levels);
+
+// The same for each of candidates (the same levels, other targets: see
+// DeltaLevelsCandidates), on the same stretches of the sample and with the
+// same time in all as one: judge picks the table that plays those stretches
+// best, which is then finished and searched over the whole sample. As
+// deterministic as the judge. candidates holds at least one.
+DeltaEncoding EncodeDelta(std::span<const uint8_t> samples, std::span<const DeltaLevels> candidates,
+                          DeltaJudge& judge);
 
 }  // namespace brasslark

@@ -108,9 +108,21 @@ std::array<int32_t, 256> FittedTargets(const SampleLevels& levelOf) {
   return targets;
 }
 
-}  // namespace
+// Targets mapped from a map's own sample values (no sign flip) to the bytes
+// as the file holds them, within the lowest and highest level.
+std::array<int32_t, 256> StoredTargets(const std::array<int32_t, 256>& targets, const DeltaLevels& levels,
+                                       uint8_t signFlip) {
+  std::array<int32_t, 256> stored{};
+  for (int byte = 0; byte < 256; ++byte) {
+    stored[static_cast<std::size_t>(byte)] = std::clamp(targets[static_cast<std::size_t>(byte ^ signFlip)],
+                                                        levels.Position.front(), levels.Position.back());
+  }
+  return stored;
+}
 
-DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& valueMap, uint8_t signFlip) {
+// The conversion's levels (without targets) and the level of every sample
+// value (no sign flip), where it has one.
+DeltaLevels LevelsOf(const TConversion& conversion, const ValueMapTable& valueMap, SampleLevels& levelOf) {
   PlayerEmitter table;
   table.EmitList(conversion.PlayerTable);
   const std::vector<uint8_t>& bytes = table.Bytes();
@@ -135,21 +147,34 @@ DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& v
     result.Position.push_back(position);
     result.SoundControl.push_back(byte);
   }
-
-  // The level of every sample value (no sign flip), where it has one.
-  std::array<std::optional<int32_t>, 256> levelOf{};
   for (int v = 0; v < 256; ++v) {
     const std::optional<uint8_t> byte = valueByte(valueMap[static_cast<std::size_t>(v)]);
-    if (byte) levelOf[static_cast<std::size_t>(v)] = PositionOf(*byte);
-  }
-  const std::array<int32_t, 256> targets = RunTargets(levelOf).value_or(FittedTargets(levelOf));
-  const int32_t lowest = result.Position.front();
-  const int32_t highest = result.Position.back();
-  for (int stored = 0; stored < 256; ++stored) {
-    result.Target[static_cast<std::size_t>(stored)] =
-        std::clamp(targets[static_cast<std::size_t>(stored ^ signFlip)], lowest, highest);
+    levelOf[static_cast<std::size_t>(v)] = byte ? PositionOf(*byte) : std::nullopt;
   }
   return result;
+}
+
+}  // namespace
+
+DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& valueMap, uint8_t signFlip) {
+  return DeltaLevelsCandidates(conversion, valueMap, signFlip).front();
+}
+
+std::vector<DeltaLevels> DeltaLevelsCandidates(const TConversion& conversion, const ValueMapTable& valueMap,
+                                               uint8_t signFlip) {
+  SampleLevels levelOf{};
+  const DeltaLevels shape = LevelsOf(conversion, valueMap, levelOf);
+  std::vector<DeltaLevels> candidates;
+  const std::array<int32_t, 256> fitted = StoredTargets(FittedTargets(levelOf), shape, signFlip);
+  if (const std::optional<std::array<int32_t, 256>> runs = RunTargets(levelOf)) {
+    candidates.push_back(shape);
+    candidates.back().Target = StoredTargets(*runs, shape, signFlip);
+  }
+  if (candidates.empty() || candidates.front().Target != fitted) {
+    candidates.push_back(shape);
+    candidates.back().Target = fitted;
+  }
+  return candidates;
 }
 
 int DeltaStatesFor(const TConversion& conversion) {

@@ -43,6 +43,16 @@ inline constexpr int32_t DeltaPositionScale = 16;
 // its first value's byte (or $90) then stands as the one level.
 DeltaLevels DeltaLevelsFor(const TConversion& conversion, const ValueMapTable& valueMap, uint8_t signFlip);
 
+// The targets worth trying for a file, best guess first: those of
+// DeltaLevelsFor, then the least-squares line through the map, where that
+// differs. The runs' levels keep a sound that rests on a level there and play
+// what the conversion plays where the moves keep up; the straight line keeps
+// the shape of a sound that swings faster than four moves follow, which the
+// runs' bends would distort. Which plays a file better is for a measure of
+// its sound to say.
+std::vector<DeltaLevels> DeltaLevelsCandidates(const TConversion& conversion, const ValueMapTable& valueMap,
+                                               uint8_t signFlip);
+
 // The states of the tables the encoder designs for the conversion: four for
 // each of its distinct levels (DeltaMoves).
 int DeltaStatesFor(const TConversion& conversion);

@@ -196,6 +196,77 @@ TEST(EncodeDeltaTest, TheSameSamplesGiveTheSameTableAndCodes) {
   EXPECT_EQ(first.Codes, second.Codes);
 }
 
+// Picks the candidate it is told to and keeps what it was shown.
+class PickingJudge : public DeltaJudge {
+ public:
+  explicit PickingJudge(std::size_t pick) : pick_(pick) {}
+  std::size_t Best(std::span<const uint8_t> samples, std::size_t blockSamples,
+                   const std::vector<std::vector<int32_t>>& played) override {
+    ++calls;
+    shown = samples.size();
+    block = blockSamples;
+    this->played = played;
+    return pick_;
+  }
+  int calls = 0;
+  std::size_t shown = 0;
+  std::size_t block = 0;
+  std::vector<std::vector<int32_t>> played;
+
+ private:
+  std::size_t pick_;
+};
+
+struct CandidatesCase {
+  std::size_t samples;
+  std::size_t pick;
+};
+
+class EncodeDeltaCandidates : public ::testing::TestWithParam<CandidatesCase> {};
+
+// The table and codes are those of the candidate the judge picked: its codes
+// cost, against that candidate's targets, what the encoding says, and the
+// judge heard every candidate play the same stretches on its own levels.
+TEST_P(EncodeDeltaCandidates, EncodeForTheCandidateTheJudgePicked) {
+  const CandidatesCase c = GetParam();
+  const ConversionState state = Shipped(1);
+  const std::vector<DeltaLevels> candidates = DeltaLevelsCandidates(state.CurrentConversion(), state.ValueMap, 0);
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0].Target, ShippedLevels(1).Target);
+  EXPECT_NE(candidates[1].Target, candidates[0].Target);
+  EXPECT_EQ(candidates[1].Position, candidates[0].Position);
+  EXPECT_EQ(candidates[1].SoundControl, candidates[0].SoundControl);
+
+  const std::vector<uint8_t> samples = Sound(c.samples, static_cast<unsigned>(c.samples));
+  PickingJudge judge(c.pick);
+  const DeltaEncoding encoding = EncodeDelta(samples, candidates, judge);
+  EXPECT_EQ(judge.calls, 1);
+  EXPECT_EQ(judge.shown, std::min<std::size_t>(c.samples, 32768));
+  EXPECT_EQ(judge.block, 2048u);
+  ASSERT_EQ(judge.played.size(), candidates.size());
+  for (const std::vector<int32_t>& played : judge.played) {
+    ASSERT_EQ(played.size(), judge.shown);
+    for (const int32_t level : played) {
+      EXPECT_NE(std::find(candidates[0].Position.begin(), candidates[0].Position.end(), level),
+                candidates[0].Position.end());
+    }
+  }
+  EXPECT_NE(judge.played[0], judge.played[1]);
+
+  EXPECT_EQ(encoding.Candidate, c.pick);
+  ASSERT_EQ(encoding.Codes.size(), samples.size());
+  const DeltaLevels& picked = candidates[c.pick];
+  EXPECT_EQ(DeltaCodesCost(encoding.Table, DeltaErrors(encoding.Table, picked), samples, encoding.Codes),
+            encoding.Cost);
+  EXPECT_EQ(DeltaStates(encoding.Table, encoding.Codes).back(), encoding.Table.Start);
+}
+
+// Short enough that the candidates are designed on all of it, and long enough
+// that they are designed on half its excerpt, the picked one finished on all.
+INSTANTIATE_TEST_SUITE_P(Lengths, EncodeDeltaCandidates,
+                         ::testing::Values(CandidatesCase{600, 0}, CandidatesCase{600, 1},
+                                           CandidatesCase{40000, 1}));
+
 struct LevelsCase {
   int conversion;
   std::vector<uint8_t> soundControl;
