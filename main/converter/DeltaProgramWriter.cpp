@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "main/converter/DeltaSoundJudge.h"
 #include "main/delta/DeltaEncoder.h"
 #include "main/delta/DeltaLevels.h"
 #include "main/player/DeltaPlayerImage.h"
 #include "main/player/DeltaTable.h"
+#include "main/player/PlayerOptions.h"
+#include "main/player/ReplaySpeed.h"
 
 namespace brasslark {
 
@@ -32,8 +35,10 @@ void WriteDeltaProgram(std::span<const uint8_t> samples, const DeltaProgramSetti
                        std::vector<uint8_t>& output) {
   const TConversion& conversion = *settings.Conversion;
   const std::vector<uint8_t> played = DeltaProgramSamples(samples, settings.SignFlip);
-  const DeltaEncoding encoding =
-      EncodeDelta(played, DeltaLevelsFor(conversion, *settings.ValueMap, settings.SignFlip));
+  const std::vector<DeltaLevels> candidates =
+      DeltaLevelsCandidates(conversion, *settings.ValueMap, settings.SignFlip);
+  DeltaSoundJudge judge(settings.SignFlip, PlayedRate(settings.SpeedByte, DeltaPlayerCode));
+  const DeltaEncoding encoding = EncodeDelta(played, candidates, judge);
   const std::vector<uint8_t> packed = PackDeltaCodes(encoding.Codes);
   DeltaPlayerSettings player;
   player.Table = &encoding.Table;
