@@ -187,9 +187,19 @@ TEST(EncodeDeltaTest, ItsCodesPlayItsCostAndEndWhereThePassBegan) {
   }
 }
 
+// Long enough that the table is designed on an excerpt. Under the sanitizers,
+// whose instrumented design runs some twenty times slower, short enough to be
+// designed whole: what they look for needs no length, and the plain build
+// runs the long one.
+#ifdef BRASSLARK_SANITIZED_BUILD
+constexpr std::size_t SameSamplesLength = 3000;
+#else
+constexpr std::size_t SameSamplesLength = 34000;
+#endif
+
 TEST(EncodeDeltaTest, TheSameSamplesGiveTheSameTableAndCodes) {
   const DeltaLevels levels = ShippedLevels(1);
-  const std::vector<uint8_t> samples = Sound(34000, 3);
+  const std::vector<uint8_t> samples = Sound(SameSamplesLength, 3);
   const DeltaEncoding first = EncodeDelta(samples, levels);
   const DeltaEncoding second = EncodeDelta(samples, levels);
   EXPECT_EQ(first.Table, second.Table);
@@ -262,10 +272,11 @@ TEST_P(EncodeDeltaCandidates, EncodeForTheCandidateTheJudgePicked) {
 }
 
 // Short enough that the candidates are designed on all of it, and long enough
-// that they are designed on half its excerpt, the picked one finished on all.
+// (over 16,384 samples) that they are designed on every other block, the
+// picked one finished on all.
 INSTANTIATE_TEST_SUITE_P(Lengths, EncodeDeltaCandidates,
                          ::testing::Values(CandidatesCase{600, 0}, CandidatesCase{600, 1},
-                                           CandidatesCase{40000, 1}));
+                                           CandidatesCase{17000, 1}));
 
 struct LevelsCase {
   int conversion;
