@@ -144,9 +144,18 @@ TEST(DeltaPlayerUsageTest, TravelsOnlyInAProgramAndTakesNoWidth) {
   }
 }
 
+// Under the sanitizers, whose instrumented encoder runs some twenty times
+// slower, a tune short enough that its tables cost a fraction of a long one's:
+// neither the line nor what the sanitizers look for needs the length.
+#ifdef BRASSLARK_SANITIZED_BUILD
+constexpr double ConversionTuneSeconds = 0.25;
+#else
+constexpr double ConversionTuneSeconds = 2.0;
+#endif
+
 TEST(DeltaPlayerConversionTest, TellsWhichValuesItCannotPlayAndMakesTheSameBytesEachTime) {
   TempDir folder;
-  const std::string input = WriteTune(folder, "tune", 2.0);
+  const std::string input = WriteTune(folder, "tune", ConversionTuneSeconds);
   const CliRun first = RunCliCaptured({"--ini", Definitions, "-c", "5", "--player", "delta", "-d", folder / "a-", input});
   ASSERT_EQ(first.Code, 0) << first.Err;
   EXPECT_TRUE(HasLine(first.Out,
