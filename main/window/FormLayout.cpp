@@ -20,6 +20,7 @@
 #include "main/player/DisplayTexts.h"
 #include "main/player/PlayerOptions.h"
 #include "main/player/ReplaySpeed.h"
+#include "main/window/CaptionFit.h"
 #include "main/window/ImageControl.h"
 #include "main/window/SpinControl.h"
 #include "main/window/TFormMain.h"
@@ -125,6 +126,7 @@ void TFormMain::BuildWindow() {
   BuildSpeedPanel();
   BuildLowerArea();
   SetTabOrder();
+  FitCaptions(this);
 
   // Parents first: a panel has its new size before its children are placed.
   const Anchors leftTopRight = Anchor::Left | Anchor::Top | Anchor::Right;

@@ -1,6 +1,7 @@
 // The window's layout: designed places, anchors on resize, the log pane in
 // front of the image, and the image's drawing surface on resize.
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QStyle>
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -33,6 +35,36 @@ void VerifyPlacedRightOf(const QWidget* control, const QWidget* neighbour, const
     if (other == control || !other->isVisible()) continue;
     QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
   }
+}
+
+// A caption as it is drawn: without the "&" that marks its accelerator ("&&"
+// draws one "&").
+QString PlainText(const QString& caption) {
+  QString plain;
+  for (qsizetype k = 0; k < caption.size(); ++k) {
+    if (caption[k] == '&' && k + 1 < caption.size()) ++k;
+    plain += caption[k];
+  }
+  return plain;
+}
+
+// Where a control draws: a label its text, as aligned in its place (its
+// place may reach under the field beside it, as designed); any other
+// control its whole place.
+QRect DrawnArea(const QWidget* control) {
+  const auto* label = qobject_cast<const QLabel*>(control);
+  if (!label || label->wordWrap()) return control->geometry();
+  const QRect contents = label->contentsRect();
+  const QSize text(std::min(label->fontMetrics().horizontalAdvance(PlainText(label->text())), contents.width()),
+                   contents.height());
+  return QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, contents)
+      .translated(label->geometry().topLeft());
+}
+
+// The font the window is drawn in and the scaling, for a failure's message.
+QString FontAndScale(const QWidget& form) {
+  const QFontInfo font(form.font());
+  return QStringLiteral("%1 %2 px at %3x: ").arg(font.family()).arg(font.pixelSize()).arg(form.devicePixelRatioF());
 }
 
 }  // namespace
@@ -126,6 +158,76 @@ class LayoutTest : public QObject {
       QVERIFY2(list->fontMetrics().horizontalAdvance(text) <= field.width(), qPrintable(text));
     }
     QCOMPARE(list->accessibleName(), QString("Assembler syntax"));
+  }
+
+  // Every caption is whole in Tahoma, the window's font, at the system's
+  // scaling (the tests run at 100 %, 125 % and 150 %): a label, radio button,
+  // check box or button whose text needs more room than its place has shows
+  // the text cut. A system without Tahoma draws the window in a font of its
+  // own, which may need more room than the output kinds' panel has.
+  void everyCaptionIsWhole() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    const QString family = QFontInfo(form->font()).family();
+    if (family != "Tahoma") QSKIP(qPrintable("the window is drawn in " + family + " here, not in Tahoma"));
+    QStringList cut;
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+      if (!control->isVisible()) continue;
+      QString caption;
+      int room = 0;
+      if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->text().isEmpty() || label->wordWrap()) continue;
+        caption = label->text();
+        room = label->contentsRect().width() - 2 * label->margin();
+      } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (button->text().isEmpty()) continue;
+        caption = button->text();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = caption;
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
+        if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
+        room = button->style()->subElementRect(contents, &option, button).width();
+      } else {
+        continue;
+      }
+      const int needed = control->fontMetrics().horizontalAdvance(PlainText(caption));
+      if (needed > room) {
+        cut.append(QStringLiteral("%1 (%2 of %3 pixels)").arg(control->objectName()).arg(room).arg(needed));
+      }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(FontAndScale(*form) + cut.join(", ")));
+  }
+
+  // No two controls shown side by side in a panel, or in the window's lower
+  // row, lie over each other, and each lies inside its panel; only the log
+  // pane and the picture's hint are in front of the picture, by design.
+  void noControlLiesOverAnother() {
+    FormWorld world;
+    auto form = world.OpenWindow();
+    QStringList overlapping;
+    QList<QWidget*> parents{form.get()};
+    for (QFrame* panel : form->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+      if (panel->objectName().startsWith("Panel")) parents.append(panel);
+    }
+    for (QWidget* parent : parents) {
+      QList<QWidget*> shown;
+      for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->objectName() != "Image1") shown.append(child);
+      }
+      for (qsizetype a = 0; a < shown.size(); ++a) {
+        if (parent != form.get() && !parent->contentsRect().contains(DrawnArea(shown[a]))) {
+          overlapping.append(shown[a]->objectName() + " out of " + parent->objectName());
+        }
+        for (qsizetype b = a + 1; b < shown.size(); ++b) {
+          if (DrawnArea(shown[a]).intersects(DrawnArea(shown[b]))) {
+            overlapping.append(shown[a]->objectName() + " over " + shown[b]->objectName());
+          }
+        }
+      }
+    }
+    QVERIFY2(overlapping.isEmpty(), qPrintable(FontAndScale(*form) + overlapping.join(", ")));
   }
 
   void windowDoesNotShrinkBelowItsDesignedSize() {
