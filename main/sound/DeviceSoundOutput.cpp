@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "main/platform/Process.h"
+#include "main/sound/SinkPosition.h"
 #include "main/sound/SoundThenSilence.h"
 
 namespace brasslark {
@@ -143,20 +144,22 @@ class SinkWorker : public QObject {
 
   void Follow() {
     if (!sink_) return;
-    const qint64 played = sink_->processedUSecs();
-    playedMicroseconds_ = played;
+    const qint64 played = PlayedMicroseconds(*sink_);
+    const auto length = static_cast<qint64>(sound_.Seconds() * 1e6);
+    // The silence after the sound plays on while the output drains.
+    playedMicroseconds_ = std::min(played, length);
     if (!started_ && played > 0) {
       started_ = true;
       emit Started(id_);
     }
     // Once every sample is taken, the output still holds the last of them,
-    // so the end comes when they have played.
+    // so the end comes when they have played, and the system's output has
+    // had the time to play out what it holds beyond the sink's count.
     if (!taken_ && source_.SoundTaken()) {
       taken_ = true;
       drain_.start();
     }
-    const auto length = static_cast<qint64>(sound_.Seconds() * 1e6);
-    if (taken_ && (played >= length || drain_.elapsed() > LongestDrainMs)) {
+    if (taken_ && (played >= length + DrainMicroseconds(*sink_) || drain_.elapsed() > LongestDrainMs)) {
       playedMicroseconds_ = length;
       End({});
     }

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace brasslark {
@@ -26,8 +27,11 @@ class SoundThenSilence : public QIODevice {
 
   // The sound's own size, which Qt's sink starts playing by at the latest.
   qint64 size() const override { return size_; }
-  // Never at its end: silence follows the sound.
+  // Never at its end: silence follows the sound, as much as is asked for.
+  // Qt's Windows sink reads no more than is available, and would otherwise
+  // stop pulling at the sound's size and run its buffer dry.
   bool atEnd() const override { return false; }
+  qint64 bytesAvailable() const override { return std::numeric_limits<int32_t>::max(); }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
