@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -14,12 +13,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "main/window/WindowTexts.h"
+
 namespace brasslark {
 
 namespace {
-
-// A caption as it is drawn, without the "&" that marks its accelerator.
-QString DrawnText(QString caption) { return caption.remove(QRegularExpression("&(?!&)")); }
 
 // The room a control's caption has in its place: a label's text area, the
 // text area beside a radio button's or check box's indicator, a button's
@@ -51,7 +49,7 @@ QString CaptionOf(const QWidget* control) {
 int CaptionShortfall(const QWidget* control) {
   const std::optional<int> room = CaptionRoom(control);
   if (!room) return 0;
-  return std::max(0, control->fontMetrics().horizontalAdvance(DrawnText(CaptionOf(control))) - *room);
+  return std::max(0, control->fontMetrics().horizontalAdvance(PlainCaption(CaptionOf(control))) - *room);
 }
 
 // The narrowest a control may become: a list as wide as shows its widest

@@ -115,17 +115,6 @@ struct StoredList {
   QLabel* label;
 };
 
-// A caption as the user reads it, without the "&" that marks its accelerator
-// ("&&" stands for "&" itself).
-QString PlainCaption(const QString& caption) {
-  QString plain;
-  for (qsizetype k = 0; k < caption.size(); ++k) {
-    if (caption[k] == '&' && k + 1 < caption.size()) ++k;
-    plain += caption[k];
-  }
-  return plain;
-}
-
 QString Quoted(const QString& text) { return '"' + text + '"'; }
 
 // The name a label gives the control beside it: its caption as the user

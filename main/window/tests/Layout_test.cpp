@@ -16,8 +16,10 @@
 #include "FormTestSupport.h"
 #include "main/window/AnchorLayer.h"
 #include "main/window/ImageControl.h"
+#include "main/window/WindowTexts.h"
 
 using namespace windowtest;
+using brasslark::PlainCaption;
 
 namespace {
 
@@ -37,17 +39,6 @@ void VerifyPlacedRightOf(const QWidget* control, const QWidget* neighbour, const
   }
 }
 
-// A caption as it is drawn: without the "&" that marks its accelerator ("&&"
-// draws one "&").
-QString PlainText(const QString& caption) {
-  QString plain;
-  for (qsizetype k = 0; k < caption.size(); ++k) {
-    if (caption[k] == '&' && k + 1 < caption.size()) ++k;
-    plain += caption[k];
-  }
-  return plain;
-}
-
 // Where a control draws: a label its text, as aligned in its place (its
 // place may reach under the field beside it, as designed); any other
 // control its whole place.
@@ -55,7 +46,7 @@ QRect DrawnArea(const QWidget* control) {
   const auto* label = qobject_cast<const QLabel*>(control);
   if (!label || label->wordWrap()) return control->geometry();
   const QRect contents = label->contentsRect();
-  const QSize text(std::min(label->fontMetrics().horizontalAdvance(PlainText(label->text())), contents.width()),
+  const QSize text(std::min(label->fontMetrics().horizontalAdvance(PlainCaption(label->text())), contents.width()),
                    contents.height());
   return QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, contents)
       .translated(label->geometry().topLeft());
@@ -192,7 +183,7 @@ class LayoutTest : public QObject {
       } else {
         continue;
       }
-      const int needed = control->fontMetrics().horizontalAdvance(PlainText(caption));
+      const int needed = control->fontMetrics().horizontalAdvance(PlainCaption(caption));
       if (needed > room) {
         cut.append(QStringLiteral("%1 (%2 of %3 pixels)").arg(control->objectName()).arg(room).arg(needed));
       }
