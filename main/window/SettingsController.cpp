@@ -136,11 +136,12 @@ QString ItemInPlace(const StoredList& list) {
   return Quoted(name) + " shows " + Quoted(list.list->currentText()) + ".";
 }
 
-// What a radio button shows in place of its stored flag: checked, or not and
-// which button of its group is.
 // What a check box shows in place of a stored state that could not be read:
 // its designed state, unchecked.
 QString CheckInPlace(const QCheckBox* check) { return Quoted(PlainCaption(check->text())) + " is not ticked."; }
+
+// What a radio button shows in place of its stored flag: checked, or not and
+// which button of its group is.
 
 QString FlagInPlace(const QRadioButton* option, const OptionGroup& group) {
   const QString caption = Quoted(PlainCaption(option->text()));
