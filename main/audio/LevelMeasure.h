@@ -18,6 +18,11 @@ struct PlayedFigures {
   double AWeighted = 0.0;  // the whole band, A-weighted, the hold's images counted
 };
 
+// The one figure candidates are ranked by: the mean of the three.
+inline double MeanOf(const PlayedFigures& figures) {
+  return (figures.Band3k + figures.Band5k + figures.AWeighted) / 3.0;
+}
+
 // A measure of what the machine plays for a recording's 8-bit samples (128
 // silence unless moved), against the recording itself; the level choice
 // (ChooseLevel) tries candidates on one.

@@ -23,8 +23,6 @@ struct Trial {
   PlayedFigures Figures;
 };
 
-double MeanOf(const PlayedFigures& figures) { return (figures.Band3k + figures.Band5k + figures.AWeighted) / 3.0; }
-
 bool LosesNothing(const PlayedFigures& figures, const PlayedFigures& peak) {
   return figures.Band3k >= peak.Band3k && figures.Band5k >= peak.Band5k && figures.AWeighted >= peak.AWeighted;
 }

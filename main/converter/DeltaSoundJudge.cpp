@@ -20,8 +20,7 @@ std::size_t DeltaSoundJudge::Best(std::span<const uint8_t> samples, std::size_t 
   for (std::size_t k = 0; k < played.size(); ++k) {
     levels.assign(played[k].begin(), played[k].end());
     for (float& level : levels) level /= static_cast<float>(DeltaPositionScale);
-    const PlayedFigures figures = comparison.Compare(levels);
-    const double mean = (figures.Band3k + figures.Band5k + figures.AWeighted) / 3.0;
+    const double mean = MeanOf(comparison.Compare(levels));
     if (k == 0 || mean > bestMean) {
       best = k;
       bestMean = mean;
