@@ -8,15 +8,11 @@
 
 #include "main/converter/FileConversion.h"
 #include "main/converter/RunPlan.h"
-#include "main/converter/OutputNames.h"
-#include "main/converter/OutputRoom.h"
-#include "main/converter/Packing.h"
 #include "main/core/FileError.h"
 #include "main/core/Files.h"
 #include "main/core/PathParts.h"
 #include "main/platform/FileSystem.h"
 #include "main/platform/NamePattern.h"
-#include "main/platform/PathSyntax.h"
 
 namespace brasslark {
 

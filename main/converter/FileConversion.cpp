@@ -190,8 +190,8 @@ std::optional<Recognition> Recognize(ConvertRun& run, OpenedInput& input) {
 // At 4 bits a last sample without a partner is left out in any case, so a
 // program holds one sample more than it keeps without losing any of them.
 bool ProgramDataFits(const RunPlan& plan, int64_t dataLength) {
-  // The delta player's codes take two bits each.
-  const StorageWidth width = MakesDeltaProgram(plan) ? DeltaPlayerCode.Width : plan.Width;
+  // The width of the player's codes (the delta player's take two bits each).
+  const StorageWidth width = plan.Player.Width;
   return plan.Kind == OutputKind::Program && PackedLength(static_cast<std::size_t>(dataLength), width) <=
                                                  PackedLength(static_cast<std::size_t>(plan.SamplesKept), width);
 }
@@ -407,7 +407,7 @@ SourceBlock SourceBlockFor(ConvertRun& run, const std::string& inputName, const 
   block.ConversionName = plan.Conversion.Name;
   // What the data was made for, without a word: no player plays it here.
   block.SpeedByte = kept.Speed.Byte;
-  block.Rate = PlayedRate(block.SpeedByte, plan.Width);
+  block.Rate = kept.Speed.Rate;
   block.Origin = plan.AsmOrigin;
   if (common != nullptr) {
     // One origin heads a common file: the block that begins it takes it,
